@@ -1,0 +1,78 @@
+// What the sample card holds: its drives and, for every recording, where it
+// lies, how it is encoded, which part of which drive it shows and what the
+// camera wrote into it.
+#pragma once
+
+#include "CameraTracks.h"
+#include "DriveModel.h"
+#include "WallClock.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kolvex::samplecard {
+
+enum class Container { Mp4, Mov, Avi };
+
+enum class RearPlace {
+    Beside,        // in the front file's folder
+    SiblingFolder, // in the sibling folder whose name ends in 'R'
+};
+
+struct RearPartner {
+    RearPlace place = RearPlace::Beside;
+    int width = 1280;
+    int height = 720;
+};
+
+struct PlannedRecording {
+    std::string folder; // below the card, '/'-separated: "DCIM/CAMF"
+    std::string name;   // "MOVA0010.MP4"
+    Container container = Container::Mp4;
+    int width = 1920;
+    int height = 1080;
+    size_t drive = 0; // index into CardPlan::drives
+    RecordingWindow window;
+    int gpsRate = 0;       // GPS samples per second; 0 writes no GPS records at all
+    bool textDate = false; // writes "IDIT"; without it the start comes from the GPS samples
+    bool readOnly = false; // the camera's lock: no owner-write bit
+    bool recordsInsideMovie = false; // MP4/MOV: the camera records are children of "moov"
+    std::optional<RearPartner> rear;
+};
+
+struct PlannedDrive {
+    std::string description;
+    std::vector<DriveState> states;
+    std::vector<GpsOutage> outages;
+    std::vector<Jolt> jolts;
+};
+
+struct CardPlan {
+    std::vector<PlannedDrive> drives;
+    std::vector<PlannedRecording> recordings;
+};
+
+// The camera's G-sensor: samples per second and G per 128 raw units.
+inline constexpr int kGSensorRate = 10;
+inline constexpr int kGSensorScale = 2;
+
+CardPlan SampleCardPlan();
+
+// The rear camera's file of a front file: the character before the last '.'
+// becomes 'R' (MOVA0010.MP4 -> MOVA001R.MP4), and for the sibling folder the
+// folder's last character too (DCIM/CAMF -> DCIM/CAMR).
+std::string RearName(const std::string& frontName);
+std::string RearFolder(const std::string& frontFolder);
+
+// Card-relative path of a recording ("DCIM/CAMF/MOVA0010.MP4") and of its
+// rear partner.
+std::string FrontPath(const PlannedRecording& recording);
+std::string RearPath(const PlannedRecording& recording);
+
+// Throws std::logic_error when two front files would share a rear file, or
+// when a front file without a partner would find another one's rear file:
+// the player looks rear files up by name only.
+void CheckRearPartners(const CardPlan& plan);
+
+} // namespace kolvex::samplecard
