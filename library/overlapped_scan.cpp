@@ -2,6 +2,7 @@
 
 #include "scanned_recording.h"
 
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -13,6 +14,24 @@ namespace {
 // that a slow file does not leave the other readers idle, few enough that
 // a card of any size holds only this many names in memory.
 constexpr size_t kMaxUndelivered = 1024;
+
+// Sleeping readers are woken once this many files wait, not for each one:
+// on a card in the page cache a file is read faster than the walk hands
+// the next one over, so a reader woken per file would sleep and wake again
+// for every file (several system calls each). The walk meets names in
+// batches of a directory read, so the wait costs a cold card nothing; the
+// rest is handed over when the walk waits for a file or ends.
+constexpr size_t kWakeBatch = 4;
+
+// Likewise the walk, once it waits for the readers, is woken when this many
+// files were read (or the queue ran dry), and delivers them together; it
+// looks again after kDeliveryPatience at the latest, whatever was read.
+constexpr size_t kDeliveryBatch = 8;
+constexpr auto kDeliveryPatience = std::chrono::milliseconds(20);
+
+// The walk delivers what is ready every so many files it hands over (each
+// delivery takes the lock that the readers take for every file).
+constexpr unsigned kDeliverEvery = 8;
 
 } // namespace
 
@@ -42,6 +61,7 @@ void OverlappedScan::Visit(const QString& openedFolder, const QString& relativeP
     }
     Job* queued = job.get();
     bool readHere = false;
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_undelivered.push_back(std::move(job));
@@ -54,16 +74,20 @@ void OverlappedScan::Visit(const QString& openedFolder, const QString& relativeP
                 m_queue.pop_back();
                 readHere = true;
             }
+            wake = m_idleReaders > 0 && m_queue.size() >= kWakeBatch;
         }
     }
     if (readHere) {
         Read(*queued);
         std::lock_guard<std::mutex> lock(m_mutex);
         queued->done = true;
-    } else if (accepted) {
-        m_workArrived.notify_one();
+    } else if (wake) {
+        m_workArrived.notify_all();
     }
-    DeliverFinished(kMaxUndelivered);
+    if (++m_visitsSinceDelivery >= kDeliverEvery) {
+        m_visitsSinceDelivery = 0;
+        DeliverFinished(kMaxUndelivered);
+    }
 }
 
 void OverlappedScan::Finish() {
@@ -95,7 +119,8 @@ void OverlappedScan::ReaderLoop() {
         lock.lock();
         job->done = true;
         // Only the calling thread waits for finished jobs.
-        m_jobDone.notify_one();
+        if (m_callerWaits && (++m_doneWhileCallerWaits >= kDeliveryBatch || m_queue.empty()))
+            m_jobDone.notify_one();
     }
 }
 
@@ -117,7 +142,15 @@ void OverlappedScan::DeliverFinished(size_t keepAtMost) {
         if (!front->done) {
             if (m_undelivered.size() <= keepAtMost)
                 return;
-            m_jobDone.wait(lock, [front] { return front->done; });
+            // What waits for a full batch is handed over now.
+            if (!m_queue.empty() && m_idleReaders > 0)
+                m_workArrived.notify_all();
+            m_callerWaits = true;
+            while (!front->done) {
+                m_doneWhileCallerWaits = 0;
+                m_jobDone.wait_for(lock, kDeliveryPatience);
+            }
+            m_callerWaits = false;
         }
         std::unique_ptr<Job> job = std::move(m_undelivered.front());
         m_undelivered.pop_front();

@@ -73,6 +73,9 @@ private:
     std::deque<std::unique_ptr<Job>> m_undelivered; // walk order
     std::deque<Job*> m_queue;                       // accepted files not yet taken
     size_t m_idleReaders = 0;
+    bool m_callerWaits = false;         // the calling thread waits for the front job
+    size_t m_doneWhileCallerWaits = 0;  // jobs finished since it began to wait
+    unsigned m_visitsSinceDelivery = 0; // calling thread only
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

@@ -73,8 +73,6 @@ std::optional<RecordingEntry> ReadScannedRecording(const QString& openedFolder,
     entry.name = name;
     if (candidate.namingRule && candidate.event)
         entry.flags |= kRecordingEvent;
-    if (IdentifyLocked(fullPath, entry.file))
-        entry.flags |= kRecordingLocked;
     std::unique_ptr<CKolvexVideoParser> parser = ParserForName(name);
     parser->SetResultRecord(&entry.meta);
     // A rear file that also follows the naming rule is listed only when it
@@ -83,6 +81,10 @@ std::optional<RecordingEntry> ReadScannedRecording(const QString& openedFolder,
         parser->SetOtherTelemetrySought(false);
     if (parser->Parse(NativePath(fullPath).toStdString()) != 0)
         return std::nullopt;
+    // Identified after the parse: the many files that hold no recording
+    // (side files, other files with a name the rule accepts) cost no status.
+    if (IdentifyLocked(fullPath, entry.file))
+        entry.flags |= kRecordingLocked;
     if (FollowsOtherLayout(candidate, entry.meta)) {
         if (candidate.layout.rear)
             return std::nullopt;

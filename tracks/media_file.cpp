@@ -78,6 +78,9 @@ bool CMediaFile::Open(const std::string& path) {
     }
     m_fd = fd;
     m_path = path;
+    m_length = static_cast<uint64_t>(st.st_size);
+    m_modifiedTime = static_cast<int64_t>(st.st_mtime);
+    m_mode = static_cast<uint32_t>(st.st_mode);
     m_counters = {};
     m_windowSize = 0;
     m_windowReachesEnd = false;
@@ -97,22 +100,20 @@ void CMediaFile::Close() {
 }
 
 bool CMediaFile::FillStatus(FileStatus& status) const {
-    struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+    if (m_fd < 0)
         return false;
     status.fullName = m_path;
-    status.size = static_cast<uint64_t>(st.st_size);
-    status.modifiedTime = static_cast<int64_t>(st.st_mtime);
-    status.mode = static_cast<uint32_t>(st.st_mode);
-    status.readOnly = (st.st_mode & S_IWUSR) == 0;
+    status.size = m_length;
+    status.modifiedTime = m_modifiedTime;
+    status.mode = m_mode;
+    status.readOnly = (m_mode & S_IWUSR) == 0;
     return true;
 }
 
 uint64_t CMediaFile::Length() const {
-    struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
-        throw FileReadError("cannot read the file's length: " + std::string(std::strerror(errno)));
-    return static_cast<uint64_t>(st.st_size);
+    if (m_fd < 0)
+        throw FileReadError("cannot read the file's length: the file is not open");
+    return m_length;
 }
 
 size_t CMediaFile::ReadDirect(uint64_t offset, uint8_t* buffer, size_t n) {

@@ -41,6 +41,8 @@ public:
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
+    // The file's status as it was when it was opened: a scan opens each
+    // file once and asks both, so neither costs a system call.
     bool FillStatus(FileStatus& status) const;
     uint64_t Length() const;
 
@@ -61,6 +63,9 @@ private:
 
     int m_fd = -1;
     std::string m_path;
+    uint64_t m_length = 0; // size, time and mode from the status taken at Open
+    int64_t m_modifiedTime = 0;
+    uint32_t m_mode = 0;
     Counters m_counters;
     std::vector<uint8_t> m_window;
     uint64_t m_windowOffset = 0;

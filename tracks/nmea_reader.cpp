@@ -170,9 +170,13 @@ std::string ReplaceExtension(const std::string& path, const std::string& extensi
     return stem + extension;
 }
 
-bool IsRegular(const std::string& path) {
+bool IsRegular(const std::string& path, uint64_t* size) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (size)
+        *size = static_cast<uint64_t>(st.st_size);
+    return true;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -245,10 +249,10 @@ std::vector<TelemetryFix> ReadNmeaText(std::string_view text) {
     return fixes;
 }
 
-std::string FindNmeaSideFile(const std::string& recordingPath) {
+std::string FindNmeaSideFile(const std::string& recordingPath, uint64_t* size) {
     for (const char* extension : {".NMEA", ".nmea", ".Nmea", ".gps", ".GPS", ".Gps"}) {
         const std::string candidate = ReplaceExtension(recordingPath, extension);
-        if (candidate != recordingPath && IsRegular(candidate))
+        if (candidate != recordingPath && IsRegular(candidate, size))
             return candidate;
     }
     return {};

@@ -7,6 +7,7 @@
 
 #include "tracks/telemetry_track.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,8 @@ std::vector<TelemetryFix> ReadNmeaText(std::string_view text);
 
 // The file beside a recording that holds its NMEA sentences: the same path
 // with its extension replaced by .NMEA, .nmea, .Nmea, .gps, .GPS or .Gps;
-// "" when there is none.
-std::string FindNmeaSideFile(const std::string& recordingPath);
+// "" when there is none. size, when given, gets the found file's length.
+std::string FindNmeaSideFile(const std::string& recordingPath, uint64_t* size = nullptr);
 
 // The same rule over the names of a folder that the caller has listed
 // already (the extension in any case); "" when none fits.

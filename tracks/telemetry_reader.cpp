@@ -177,14 +177,13 @@ TelemetryLocation FindMp4Telemetry(CMediaFile& file, uint64_t moovPayload, uint6
 
 TelemetryLocation FindSideFileTelemetry(const std::string& recordingPath) {
     TelemetryLocation found;
-    const std::string side = FindNmeaSideFile(recordingPath);
+    uint64_t size = 0;
+    std::string side = FindNmeaSideFile(recordingPath, &size);
     if (side.empty())
         return found;
-    CMediaFile file;
-    if (!file.Open(side))
-        return found;
     found.format = TelemetryFormat::Nmea;
-    found.size = file.Length();
+    found.size = size;
+    found.sideFile = std::move(side);
     return found;
 }
 
@@ -206,7 +205,9 @@ TelemetryStart ExamineTelemetry(CMediaFile& file, const std::string& recordingPa
     case TelemetryFormat::Nmea:
         // All of the examined bytes: the start is set by fixes that agree
         // with each other, not by the first dated one alone.
-        ReadSideFile(FindNmeaSideFile(recordingPath), kExaminedSideFileBytes, track);
+        ReadSideFile(location.sideFile.empty() ? FindNmeaSideFile(recordingPath)
+                                               : location.sideFile,
+                     kExaminedSideFileBytes, track);
         break;
     case TelemetryFormat::Camera:
         break;
@@ -239,7 +240,7 @@ bool ReadTelemetry(const std::string& recordingPath, const VideoMetaInfo& meta, 
     CMediaFile file;
     if (!file.Open(recordingPath))
         return false;
-    TelemetryLocation location{meta.telemetry, meta.telemetryOffset, meta.telemetrySize};
+    TelemetryLocation location{meta.telemetry, meta.telemetryOffset, meta.telemetrySize, {}};
     try {
         if (meta.telemetry == TelemetryFormat::Gpmf)
             ReadGpmf(file, location, kMaxTrackSamples, out, accels);

@@ -14,8 +14,9 @@ namespace kolvex {
 
 struct TelemetryLocation {
     TelemetryFormat format = TelemetryFormat::Camera;
-    uint64_t offset = 0; // the "trak" payload, the "gps " payload; 0 for a side file
-    uint64_t size = 0;   // its length; the side file's length
+    uint64_t offset = 0;  // the "trak" payload, the "gps " payload; 0 for a side file
+    uint64_t size = 0;    // its length; the side file's length
+    std::string sideFile; // the side file's path, found once for examining and reading
 };
 
 // The telemetry that the children of "moov" point at: the first track whose

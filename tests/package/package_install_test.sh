@@ -44,6 +44,7 @@ dpkg -x "$deb" "$root" || { fail "dpkg -x"; exit 1; }
 expected=(
     usr/bin/kolvex
     usr/bin/kolvex-cli
+    usr/libexec/kolvex/kolvex-cli-clip
     usr/share/applications/kolvex.desktop
     usr/share/metainfo/io.github.kolvex.Kolvex.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/kolvex.svg
@@ -60,14 +61,14 @@ for path in "${expected[@]}"; do
 done
 # Nothing of the build's own tools or tests goes to users.
 unexpected="$(cd "$root" && find . -type f | sed 's|^\./||' |
-    grep -v -E '^usr/(bin/kolvex(-cli)?|share/(applications/kolvex\.desktop|metainfo/io\.github\.kolvex\.Kolvex\.metainfo\.xml|icons/hicolor/[^/]+/apps/kolvex\.(png|svg)|man/man1/kolvex(-cli)?\.1\.gz|doc/kolvex/(copyright|changelog\.gz)))$')"
+    grep -v -E '^usr/(bin/kolvex(-cli)?|libexec/kolvex/kolvex-cli-clip|share/(applications/kolvex\.desktop|metainfo/io\.github\.kolvex\.Kolvex\.metainfo\.xml|icons/hicolor/[^/]+/apps/kolvex\.(png|svg)|man/man1/kolvex(-cli)?\.1\.gz|doc/kolvex/(copyright|changelog\.gz)))$')"
 [ -z "$unexpected" ] && pass "holds nothing else" || fail "unexpected files: $unexpected"
 echo "files:"
 (cd "$root" && find . -type f -printf '  /%P %s\n' | sort)
 
 # --- its programs run from the root, on the system's libraries
-for program in kolvex kolvex-cli; do
-    missing="$(ldd "$root/usr/bin/$program" | grep 'not found')"
+for program in bin/kolvex bin/kolvex-cli libexec/kolvex/kolvex-cli-clip; do
+    missing="$(ldd "$root/usr/$program" | grep 'not found')"
     [ -z "$missing" ] && pass "$program finds its libraries" || fail "$program: $missing"
 done
 if help="$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/kolvex" --help)" &&
@@ -97,6 +98,14 @@ else
         pass "installed kolvex-cli scan lists the card as the built one"
     else
         fail "installed kolvex-cli scan differs from the built one"
+    fi
+    # kolvex-cli hands clip to the program in libexec: a cut proves it is found.
+    clip="$work/clip.mp4"
+    if "$root/usr/bin/kolvex-cli" clip "$recording" --from 2 --to 5 --no-overlay \
+           --out "$clip" >"$work/clip.log" 2>&1 && [ -s "$clip" ] && [ -s "$clip.json" ]; then
+        pass "installed kolvex-cli clip cuts a moment through the installed clip program"
+    else
+        fail "installed kolvex-cli clip: $(cat "$work/clip.log")"
     fi
 fi
 
