@@ -1,7 +1,10 @@
 #include "tracks/kolvex_3gp_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace kolvex {
 
@@ -118,6 +121,13 @@ void CKolvex3gpParser::ReadPictureSize(uint64_t moovPayload, uint32_t moovLength
     m_height = LoadBE16(entry + 26);
 }
 
+void CKolvex3gpParser::ReadMovie(uint64_t moovPayload, uint32_t moovLength) {
+    if (moovLength <= kMaxKeptMovie && !HoldsCameraBlocks(moovPayload, moovLength))
+        m_file.Keep(moovPayload, moovLength);
+    ReadMovieDuration(moovPayload, moovLength);
+    ReadPictureSize(moovPayload, moovLength);
+}
+
 bool CKolvex3gpParser::WalkFormat() {
     const BoxHeader first = ReadHeader(0);
     if (!IsType(first.type, "ftyp") || !first.valid)
@@ -127,6 +137,10 @@ bool CKolvex3gpParser::WalkFormat() {
     bool moovFound = false;
     uint64_t moovPayload = 0;
     uint32_t moovLength = 0;
+    // A file read only for the camera's records (another camera's rear
+    // file, most often without any) has its movie read once the walk
+    // showed that it holds them.
+    std::vector<std::pair<uint64_t, uint32_t>> moviesLeft;
     while (p < m_fileLength) {
         const BoxHeader box = ReadHeader(p);
         if (!box.valid)
@@ -149,10 +163,10 @@ bool CKolvex3gpParser::WalkFormat() {
             ReadInfoRecord(h, m_gsensorInfo);
             p = h + n;
         } else if (IsType(box.type, "moov")) {
-            if (n <= kMaxKeptMovie && !HoldsCameraBlocks(h, n))
-                m_file.Keep(h, n);
-            ReadMovieDuration(h, n);
-            ReadPictureSize(h, n);
+            if (m_bOtherTelemetrySought)
+                ReadMovie(h, n);
+            else
+                moviesLeft.emplace_back(h, n);
             if (!moovFound) {
                 moovFound = true;
                 moovPayload = h;
@@ -163,6 +177,14 @@ bool CKolvex3gpParser::WalkFormat() {
             p = h + n;
         }
     }
+    const std::array<uint8_t, 4> none{};
+    const bool holdsRecords = m_gpsSize != 0 || m_gsensorSize != 0 ||
+                              (m_bStartTimeKnown && m_startTime != 0) || m_gpsInfo != none ||
+                              m_gsensorInfo != none;
+    if (!m_bOtherTelemetrySought && !holdsRecords)
+        return true; // of no use to the caller: its duration and picture are not read
+    for (const auto& [payload, length] : moviesLeft)
+        ReadMovie(payload, length);
     m_durationSec = m_durationMs / 1000;
     // Only a recording without the camera's blocks is searched for other
     // telemetry: the camera's own are found with the reads they always took.

@@ -38,6 +38,9 @@ private:
     void ReadMovieDuration(uint64_t moovPayload, uint32_t moovLength);
     bool HoldsCameraBlocks(uint64_t moovPayload, uint32_t moovLength);
     void ReadPictureSize(uint64_t moovPayload, uint32_t moovLength);
+    // Keeps the movie box in memory (when it holds no camera blocks) and
+    // reads the duration and the picture size from it.
+    void ReadMovie(uint64_t moovPayload, uint32_t moovLength);
 };
 
 } // namespace kolvex

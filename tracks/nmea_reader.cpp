@@ -44,14 +44,16 @@ bool CheckedBody(std::string_view line, std::string_view& body) {
     return true;
 }
 
-std::vector<std::string_view> Split(std::string_view body) {
-    std::vector<std::string_view> fields;
+// The fields of a body into fields (cleared first; its storage is reused
+// from sentence to sentence).
+void Split(std::string_view body, std::vector<std::string_view>& fields) {
+    fields.clear();
     size_t p = 0;
     for (;;) {
         const size_t comma = body.find(',', p);
         fields.push_back(body.substr(p, comma == std::string_view::npos ? body.npos : comma - p));
         if (comma == std::string_view::npos)
-            return fields;
+            return;
         p = comma + 1;
     }
 }
@@ -188,13 +190,15 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
-std::vector<TelemetryFix> ReadNmeaText(std::string_view text) {
+std::vector<TelemetryFix> ReadNmeaText(std::string_view text, size_t maxDatedFixes) {
     std::vector<TelemetryFix> fixes;
+    size_t datedFixes = 0;
     int64_t date = -1;      // midnight of the current UTC day, once an RMC said it
     int64_t lastDayMs = -1; // time into the day of the last sentence taken
     int64_t days = 0;       // midnights passed since the first sentence
     int64_t firstClock = -1;
     int64_t lastClock = -1; // of the fix last added
+    std::vector<std::string_view> f;
     size_t p = 0;
     while (p < text.size()) {
         size_t end = text.find('\n', p);
@@ -205,7 +209,7 @@ std::vector<TelemetryFix> ReadNmeaText(std::string_view text) {
         std::string_view body;
         if (!CheckedBody(line, body))
             continue;
-        const std::vector<std::string_view> f = Split(body);
+        Split(body, f);
         if (f[0].size() != 5)
             continue;
         const std::string_view kind = f[0].substr(2);
@@ -240,11 +244,15 @@ std::vector<TelemetryFix> ReadNmeaText(std::string_view text) {
         }
         if (clock < lastClock)
             continue; // time running backwards is a damaged line
+        if (datedFixes >= maxDatedFixes)
+            break; // the last one taken is complete: its time is over
         if (firstClock < 0)
             firstClock = clock;
         r.fix.timeSec = static_cast<double>(clock - firstClock) / 1000.0;
         fixes.push_back(r.fix);
         lastClock = clock;
+        if (r.fix.fix && r.fix.utcMs >= 0)
+            ++datedFixes;
     }
     return fixes;
 }

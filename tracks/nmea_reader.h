@@ -7,6 +7,7 @@
 
 #include "tracks/telemetry_track.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,7 +18,10 @@ namespace kolvex {
 // The fixes of a text, one per distinct time (an RMC with the altitude of
 // the GGA of the same time, or a GGA alone), in order, with timeSec counted
 // from the first fix. RMC dates date the GGA sentences that follow them.
-std::vector<TelemetryFix> ReadNmeaText(std::string_view text);
+// With maxDatedFixes, reading stops once that many fixes with a position
+// and a date were taken (the examination of a recording's start).
+std::vector<TelemetryFix> ReadNmeaText(std::string_view text,
+                                       size_t maxDatedFixes = static_cast<size_t>(-1));
 
 // The file beside a recording that holds its NMEA sentences: the same path
 // with its extension replaced by .NMEA, .nmea, .Nmea, .gps, .GPS or .Gps;

@@ -24,6 +24,10 @@ constexpr size_t kExaminedGpmfSamples = 3;
 constexpr size_t kExaminedCammSamples = 64;
 constexpr size_t kExaminedFreeGpsBoxes = 8;
 constexpr uint64_t kExaminedSideFileBytes = 16 * 1024;
+// Of those, the fixes with a date and a position that are taken: enough for
+// a bad first fix to be outvoted; the rest of the bytes is not parsed. The
+// sentences of a receiver still without a fix do not count.
+constexpr size_t kExaminedNmeaFixes = 32;
 // The size of one freeGPS box that is read; larger claims are damage.
 constexpr uint32_t kMaxFreeGpsBox = 64 * 1024;
 
@@ -131,12 +135,13 @@ bool ReadFreeGps(CMediaFile& file, const TelemetryLocation& location, size_t max
     return true;
 }
 
-bool ReadSideFile(const std::string& path, uint64_t maxBytes, TelemetryTrack& out) {
+bool ReadSideFile(const std::string& path, uint64_t maxBytes, TelemetryTrack& out,
+                  size_t maxDatedFixes = static_cast<size_t>(-1)) {
     std::vector<uint8_t> bytes;
     if (!ReadFileRange(path, 0, std::min<uint64_t>(maxBytes, kMaxCameraBlockSize), bytes))
         return false;
-    out.fixes =
-        ReadNmeaText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    out.fixes = ReadNmeaText(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), maxDatedFixes);
     return true;
 }
 
@@ -207,7 +212,7 @@ TelemetryStart ExamineTelemetry(CMediaFile& file, const std::string& recordingPa
         // with each other, not by the first dated one alone.
         ReadSideFile(location.sideFile.empty() ? FindNmeaSideFile(recordingPath)
                                                : location.sideFile,
-                     kExaminedSideFileBytes, track);
+                     kExaminedSideFileBytes, track, kExaminedNmeaFixes);
         break;
     case TelemetryFormat::Camera:
         break;

@@ -325,6 +325,24 @@ TEST(NmeaReaderTest, ValuesTimesAndMidnight) {
     EXPECT_DOUBLE_EQ(fixes[1].timeSec, 1.0);
 }
 
+// The examination of a start stops after so many dated fixes: the GGA of
+// the last one still gives it its altitude, and the sentences of a
+// receiver without a fix do not count towards the number.
+TEST(NmeaReaderTest, ReadingUpToSoManyDatedFixes) {
+    std::string text = NmeaSentence("GPRMC,120000.00,V,,,,,,,010615,,,N") +
+                       NmeaSentence("GPRMC,120001.00,V,,,,,,,010615,,,N");
+    for (int second = 2; second < 8; ++second)
+        text += NmeaSentence(RmcBody(12, 0, second, true, 48.1, 11.5, 10, 45, 1, 6, 15)) +
+                NmeaSentence(GgaBody(12, 0, second, 1, 48.1, 11.5, 500 + second));
+    ASSERT_EQ(ReadNmeaText(text).size(), 8u);
+    const auto fixes = ReadNmeaText(text, 3);
+    ASSERT_EQ(fixes.size(), 5u); // two without a fix, then three dated ones
+    EXPECT_FALSE(fixes[1].fix);
+    EXPECT_TRUE(fixes[4].fix);
+    EXPECT_DOUBLE_EQ(fixes[4].timeSec, 4.0);
+    EXPECT_NEAR(fixes[4].altitude, 504, 1e-9);
+}
+
 TEST(TelemetryBlocksTest, FixesBecomeCameraSamplesAtTheRate) {
     std::vector<TelemetryFix> fixes;
     for (int i = 0; i < 3; ++i) {
