@@ -21,6 +21,8 @@ PACKAGES=(
   libvlc-dev libvlc5 libvlc-bin vlc-plugin-base vlc-plugin-video-output
   # the clip writer: the FFmpeg libraries (linked, found through pkg-config)
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev libswresample-dev
+  # and its record's SHA-256 (libcrypto)
+  libssl-dev
   # reading the clips' burnt-in read-out back in tests
   tesseract-ocr
   # fixtures, screenshots, peers for benchmarks

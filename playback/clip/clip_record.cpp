@@ -6,7 +6,6 @@
 #include "library/track_export.h"
 #include "map/kml/replacing_file.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -14,7 +13,11 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <openssl/evp.h>
 #include <sys/stat.h>
+
+#include <memory>
+#include <vector>
 
 #ifndef KOLVEX_VERSION
 #error "KOLVEX_VERSION comes from the build (project version)"
@@ -62,14 +65,39 @@ const char* LayoutName(ClipLayout layout) {
 
 } // namespace
 
+// The system's libcrypto hashes with the processor's SHA instructions where
+// it has them: several times faster than a portable implementation, and the
+// record hashes every source and the clip (gigabytes for a long clip).
 std::string FileSha256(const std::string& path) {
     QFile file(PathFromNative(path));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                          EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
         return {};
-    return hash.result().toHex().toStdString();
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const qint64 got = file.read(buffer.data(), static_cast<qint64>(buffer.size()));
+        if (got < 0)
+            return {}; // a read error (a card pulled out): no hash rather than a wrong one
+        if (got == 0)
+            break;
+        if (EVP_DigestUpdate(context.get(), buffer.data(), static_cast<size_t>(got)) != 1)
+            return {};
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+        return {};
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * length);
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(kHex[digest[i] >> 4]);
+        hex.push_back(kHex[digest[i] & 15]);
+    }
+    return hex;
 }
 
 std::string ClipRecordJson(const ClipRequest& request, const ClipResult& result) {
