@@ -1,10 +1,9 @@
 #include "about_dlg.h"
 
-#include "dialog_units.h"
-
 #include "resources/skin/skin_image.h"
 #include "settings/language_table.h"
 #include "settings/string_ids.h"
+#include "ui_common/dialog_units.h"
 
 #include <QLabel>
 #include <QPushButton>

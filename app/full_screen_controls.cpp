@@ -2,8 +2,6 @@
 
 #include "kolvex_dlg.h"
 
-#include "controls/control_messages.h"
-
 #include <QCursor>
 #include <QPainter>
 #include <QTimerEvent>
@@ -25,6 +23,11 @@ CFullScreenControls::CFullScreenControls(QWidget* parent) : QWidget(parent) {
                            static_cast<QWidget*>(&m_btnFast)})
         child->setParent(this);
     m_slider.setRange(0, 1000);
+    connect(&m_slider, &CSkinSlider::userMoved, this, [this] {
+        if (m_onSeek)
+            m_onSeek(m_slider.value());
+        m_hideTimer.start(kShowMs, this);
+    });
     Bind(m_btnSlow, IDC_SLOW, 137);
     Bind(m_btnStop, IDC_STOP, 133);
     Bind(m_btnPlay, IDC_PLAY, 129);
@@ -61,11 +64,6 @@ void CFullScreenControls::Follow(int playAltState, int sliderPosition) {
 
 bool CFullScreenControls::event(QEvent* event) {
     switch (static_cast<int>(event->type())) {
-    case WM_SEEK_CHANGED:
-        if (m_onSeek)
-            m_onSeek(m_slider.value());
-        m_hideTimer.start(kShowMs, this);
-        return true;
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
         // Used: the controls stay a while longer.

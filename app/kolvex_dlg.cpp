@@ -2,17 +2,17 @@
 // commands and closing.
 #include "kolvex_dlg.h"
 
-#include "dialog_units.h"
 #include "map_view_link.h"
 #include "screen_saver_inhibitor.h"
 #include "window_messages.h"
 
-#include "library/native_path.h"
+#include "formats/native_path.h"
 #include "map/view/html_map_dlg.h"
 #include "resources/skin/skin_image.h"
 #include "settings/app_settings.h"
 #include "settings/language_table.h"
 #include "settings/string_ids.h"
+#include "ui_common/dialog_units.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -133,10 +133,18 @@ void CKolvexDlg::CreateControls() {
     BindCommand(m_btnMedium, IDC_MEDIUM);
     BindCommand(m_btnLarge, IDC_LARGE);
 
-    m_frontVideo.SetNotifyWindow(this);
-    m_rearVideo.SetNotifyWindow(this);
-    m_frontFrame.SetNotifyWindow(this);
-    m_rearFrame.SetNotifyWindow(this);
+    for (CVideoStatic* surface : {&m_frontVideo, &m_rearVideo})
+        connect(surface, &CVideoStatic::fullScreenRequested, this,
+                [this] { OnToggleFullScreen(); });
+    for (CVideoStaticBg* frame : {&m_frontFrame, &m_rearFrame})
+        connect(frame, &CVideoStaticBg::fullScreenRequested, this,
+                [this] { OnToggleFullScreen(); });
+    connect(&m_positionSlider, &CSkinSlider::userMoved, this, [this] { OnSeekChanged(); });
+    connect(&m_volumeSlider, &CSkinSlider::userMoved, this, [this] { OnVolumeChanged(); });
+    connect(&m_groupList, &CRecordingListView::rowOpened, this,
+            [this](int row) { OnOpenGroup(row); });
+    connect(&m_fileList, &CRecordingListView::rowOpened, this,
+            [this](int row) { OnOpenFile(row); });
     setMouseTracking(true);
     m_fullScreenControls.m_onCommand = [this](int id) { OnCommand(id); };
     m_fullScreenControls.m_onSeek = [this](int position) {
@@ -304,7 +312,8 @@ bool CKolvexDlg::OnInitDialog() {
     m_fileList.AttachLockImages();
     m_fileList.InitColumns();
 
-    m_recordings.Init(&m_groupList, &m_fileList, &m_gsensor, m_pMapLink.get(), this);
+    m_recordings.Init(&m_groupList, &m_fileList,
+                      {&m_gsensor, m_pMapLink.get(), &m_compass, &m_speed, &m_statusBoard}, this);
     m_recordings.SetProgressView(&m_frontVideo);
 
     m_frontVideo.hide();
@@ -429,9 +438,6 @@ void CKolvexDlg::OnCommand(int id) {
 
 bool CKolvexDlg::event(QEvent* event) {
     switch (static_cast<int>(event->type())) {
-    case WM_TOGGLE_FULLSCREEN:
-        OnToggleFullScreen();
-        return true;
     case WM_RESTORE_CONTROLS:
         OnRestoreControls();
         return true;
@@ -442,18 +448,6 @@ bool CKolvexDlg::event(QEvent* event) {
         return true;
     case WM_MAP_CHANGED:
         OnMapChanged();
-        return true;
-    case WM_SEEK_CHANGED:
-        OnSeekChanged();
-        return true;
-    case WM_VOLUME_CHANGED:
-        OnVolumeChanged();
-        return true;
-    case WM_OPEN_GROUP:
-        OnOpenGroup(static_cast<int>(static_cast<CWindowMessageEvent*>(event)->m_nWParam));
-        return true;
-    case WM_OPEN_FILE:
-        OnOpenFile(static_cast<int>(static_cast<CWindowMessageEvent*>(event)->m_nWParam));
         return true;
     default:
         break;

@@ -244,9 +244,6 @@ public:
     QPointer<QWidget> m_pInfoPanel;
 
     // IMainWindowLink.
-    ICompassView* Compass() override { return &m_compass; }
-    ISpeedView* SpeedReadout() override { return &m_speed; }
-    IStatusBoardView* StatusBoard() override { return &m_statusBoard; }
     bool ConfirmOverwrite(const QString& targetPath) override;
 
     // The rectangle of the monitor the window is on (its whole area, not

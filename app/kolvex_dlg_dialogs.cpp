@@ -3,10 +3,13 @@
 #include "kolvex_dlg.h"
 
 #include "about_dlg.h"
+#include "window_messages.h"
 
 #include "map/view/html_map_dlg.h"
 #include "settings/app_settings.h"
 #include "settings/dialog/tavlo_config_dlg.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -19,6 +22,15 @@ void CKolvexDlg::OnAbout() {
 
 void CKolvexDlg::OnConfig() {
     CTavloConfigDlg dialog(this);
+    // Posted: the window takes each change after the dialog's own step,
+    // in the order the dialog made them.
+    connect(&dialog, &CTavloConfigDlg::mapChanged, this, [this](int mapType) {
+        QCoreApplication::postEvent(this, new CWindowMessageEvent(WM_MAP_CHANGED, mapType));
+    });
+    connect(&dialog, &CTavloConfigDlg::languageChanged, this, [this](int languageRow) {
+        QCoreApplication::postEvent(this,
+                                    new CWindowMessageEvent(WM_LANGUAGE_CHANGED, languageRow));
+    });
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_nMapType = dialog.m_nMapType;

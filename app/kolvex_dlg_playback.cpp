@@ -10,8 +10,8 @@
 #include "snapshot_name.h"
 #include "window_messages.h"
 
+#include "formats/native_path.h"
 #include "library/file_system.h"
-#include "library/native_path.h"
 #include "playback/qt/snapshot_file.h"
 #include "settings/app_settings.h"
 #include "settings/language_table.h"

@@ -1,6 +1,6 @@
 #include "playback_controller.h"
 
-#include "library/native_path.h"
+#include "formats/native_path.h"
 #include "playback/qt/player_messages.h"
 
 #include <QTimerEvent>

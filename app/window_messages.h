@@ -1,22 +1,24 @@
-// The program's own window messages 0xC01..0xC0E as Qt events: the type of
-// the event is the message number. The players' messages live with the
-// player glue, full screen (0xC04), volume (0xC0C) and seek (0xC0D) with
-// the controls that send them; the others are sent by the lists and dialogs.
+// The program's own window messages as Qt events: the type of the event is
+// the message number, in the range 0xC01..0xC0E. The players' reports
+// (0xC01, 0xC06..0xC08, 0xC0E) are posted from libVLC's threads and live
+// with the player glue. The configuration dialog reports its changes as
+// signals, which the window posts to itself as these messages: they arrive
+// after the dialog's own step, in the order it made them. The controls and
+// the lists report
+// through signals: full screen (0xC04), opening a group (0xC09) or a file
+// (0xC0A), the volume (0xC0C) and the position (0xC0D) have no message.
 #pragma once
 
-#include "controls/control_messages.h"
 #include "playback/qt/player_messages.h"
 
 #include <QEvent>
 #include <QtGlobal>
 
 enum WindowMessage : int {
-    WM_LANGUAGE_CHANGED = 0xC02, // posted by the configuration dialog
+    WM_LANGUAGE_CHANGED = 0xC02, // the configuration dialog's languageChanged
     WM_PLAYER_RESERVED = 0xC03,  // no sender
     WM_RESTORE_CONTROLS = 0xC05, // no sender
-    WM_OPEN_GROUP = 0xC09,       // sent by the group list, wParam the row
-    WM_OPEN_FILE = 0xC0A,        // sent by the file list, wParam the row
-    WM_MAP_CHANGED = 0xC0B,      // posted by the configuration dialog
+    WM_MAP_CHANGED = 0xC0B,      // the configuration dialog's mapChanged
 };
 
 class CWindowMessageEvent : public QEvent {

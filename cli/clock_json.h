@@ -5,8 +5,8 @@
 
 #include "json.h"
 
+#include "formats/native_path.h"
 #include "library/card_layout.h"
-#include "library/native_path.h"
 #include "tracks/camera_clock.h"
 
 #include <optional>

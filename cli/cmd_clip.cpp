@@ -6,7 +6,7 @@
 #include "recording_path.h"
 #include "scan_progress.h"
 
-#include "library/native_path.h"
+#include "formats/native_path.h"
 #include "playback/clip/clip_plan.h"
 #include "playback/clip/clip_record.h"
 #include "playback/clip/clip_writer.h"

@@ -4,9 +4,9 @@
 #include "recording_path.h"
 #include "scan_progress.h"
 
-#include "library/native_path.h"
+#include "formats/native_path.h"
+#include "formats/replacing_file.h"
 #include "library/track_export.h"
-#include "map/kml/replacing_file.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "file_identity.h"
 #include "recording_path.h"
 
-#include "library/native_path.h"
+#include "formats/native_path.h"
 #include "library/track_export.h"
 
 #include <cstdio>

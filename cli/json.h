@@ -12,7 +12,7 @@
 //     std::fputs(json.Text().c_str(), stdout);
 #pragma once
 
-#include "library/utf8_sequence.h"
+#include "formats/utf8_sequence.h"
 
 #include <charconv>
 #include <cmath>

@@ -4,8 +4,8 @@
 
 #include "command.h"
 
+#include "formats/native_path.h"
 #include "library/file_system.h"
-#include "library/native_path.h"
 #include "library/recording_manager.h"
 
 #include <QString>

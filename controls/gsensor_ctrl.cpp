@@ -70,6 +70,21 @@ void CGSensorCtrl::ClearSamples() {
     update();
 }
 
+void CGSensorCtrl::SetTrack(const GSensorTrack& track) {
+    // The time scale is worked out with the rate first and with the pixel
+    // scale after, in the mode the graph was in; the new mode counts from
+    // the next time the scale is worked out.
+    SetScale(track.rawScale, track.maxG);
+    ClearSamples();
+    AppendSamples(track.count, track.samples);
+    UpdateTimeScale();
+    SetSamplesPerMs(track.samplesPerMs);
+    UpdateTimeScale();
+    SetPixelsPerMs(track.pixelsPerMs);
+    UpdateTimeScale();
+    SetTimeScaleMode(track.timeScaleMode);
+}
+
 void CGSensorCtrl::SetScale(double rawScale, double maxG) {
     m_dRawScale = rawScale == 0 ? 8.0 : rawScale;
     m_dMaxG = maxG == 0 ? 8.0 : maxG;

@@ -27,15 +27,18 @@ public:
 
     // IGSensorGraphView.
     void ClearSamples() override;
-    void SetScale(double rawScale, double maxG) override;
-    void AppendSamples(int count, const int8_t* samples) override;
-    void UpdateTimeScale() override;
+    void SetTrack(const GSensorTrack& track) override;
     void SetCurrentTime(int32_t ms) override;
-    void SetSamplesPerMs(double samplesPerMs) override { m_dSamplesPerMs = samplesPerMs; }
-    void SetPixelsPerMs(double pixelsPerMs) override { m_dPixelsPerMs = pixelsPerMs; }
-    void SetTimeScaleMode(int mode) override { m_nTimeScaleMode = mode; }
     void SetStopped(bool stopped) override;
     void Invalidate(bool) override { update(); }
+
+    // The steps SetTrack takes.
+    void SetScale(double rawScale, double maxG);
+    void AppendSamples(int count, const int8_t* samples);
+    void UpdateTimeScale();
+    void SetSamplesPerMs(double samplesPerMs) { m_dSamplesPerMs = samplesPerMs; }
+    void SetPixelsPerMs(double pixelsPerMs) { m_dPixelsPerMs = pixelsPerMs; }
+    void SetTimeScaleMode(int mode) { m_nTimeScaleMode = mode; }
 
     // The value shown in the legend for `axis` (0 = X) at the cursor.
     double LegendValue(int axis) const;

@@ -1,14 +1,12 @@
 #include "my_slider_control.h"
 
-#include "control_messages.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
 namespace kolvex {
 
-CMySliderControl::CMySliderControl(QWidget* parent) : CSkinSlider(WM_VOLUME_CHANGED, parent) {
+CMySliderControl::CMySliderControl(QWidget* parent) : CSkinSlider(parent) {
     m_crThumb = QColor(255, 0, 0);
     m_crThumbPressed = QColor(170, 0, 0);
 }
@@ -34,7 +32,7 @@ void CMySliderControl::mouseReleaseEvent(QMouseEvent* event) {
     // The release keeps the position the press or the last move gave.
     m_bDragging = 0;
     update();
-    NotifyParent(WM_VOLUME_CHANGED);
+    emit userMoved();
 }
 
 } // namespace kolvex

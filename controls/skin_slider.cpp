@@ -2,17 +2,13 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-
-#include "control_messages.h"
-
 #include <QPainter>
 
 #include <algorithm>
 
 namespace kolvex {
 
-CSkinSlider::CSkinSlider(int changedMessage, QWidget* parent)
-    : QSlider(Qt::Horizontal, parent), m_nChangedMessage(changedMessage) {}
+CSkinSlider::CSkinSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
 
 void CSkinSlider::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
@@ -30,7 +26,7 @@ void CSkinSlider::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     setValue(PositionFromX(event->position().toPoint().x()));
-    NotifyParent(m_nChangedMessage);
+    emit userMoved();
 }
 
 QRect CSkinSlider::ThumbRect() const {
@@ -66,10 +62,6 @@ void CSkinSlider::PaintThumb(QPainter& painter) const {
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(fill);
     painter.drawEllipse(QRectF(ThumbRect()).adjusted(0.5, 0.5, -0.5, -0.5));
-}
-
-void CSkinSlider::NotifyParent(int message) {
-    SendControlMessage(parentWidget(), static_cast<ControlMessage>(message));
 }
 
 void CSkinSlider::keyPressEvent(QKeyEvent* event) {

@@ -12,9 +12,10 @@
 namespace kolvex {
 
 class CSkinSlider : public QSlider {
+    Q_OBJECT
+
 public:
-    // `changedMessage` goes to the parent while the thumb is dragged.
-    explicit CSkinSlider(int changedMessage, QWidget* parent = nullptr);
+    explicit CSkinSlider(QWidget* parent = nullptr);
 
     // The channel the thumb's centre travels along; right edge exclusive as
     // in ChannelRight().
@@ -31,19 +32,20 @@ public:
     QColor m_crThumbPressed;
     int m_bDragging = 0;
 
+signals:
+    // The user moved the thumb: each drag move and, per slider, the release
+    // or a click. Not raised when the program sets the value.
+    void userMoved();
+
 protected:
     void PaintThumb(QPainter& painter) const;
-    // A press puts the thumb where it lands (no message yet); each drag move
-    // follows the mouse and tells the parent. The release is the slider's own.
+    // A press puts the thumb where it lands (no report yet); each drag move
+    // follows the mouse and reports userMoved. The release is the slider's own.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     // Keys are the window's: its arrows seek and change the volume the way
     // the mouse does, so a slider with the focus moves nothing itself.
     void keyPressEvent(QKeyEvent* event) override;
-    // Sends `message` (wParam 0, lParam 0) to the parent.
-    void NotifyParent(int message);
-
-    const int m_nChangedMessage;
 };
 
 } // namespace kolvex

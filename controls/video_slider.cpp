@@ -1,7 +1,5 @@
 #include "video_slider.h"
 
-#include "control_messages.h"
-
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,7 +11,7 @@
 
 namespace kolvex {
 
-CVideoSlider::CVideoSlider(QWidget* parent) : CSkinSlider(WM_SEEK_CHANGED, parent) {
+CVideoSlider::CVideoSlider(QWidget* parent) : CSkinSlider(parent) {
     m_crThumbPressed = QColor(240, 0, 180);
     m_crThumb = QColor(100, 250, 100);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -145,7 +143,7 @@ void CVideoSlider::mousePressEvent(QMouseEvent* event) {
     event->accept();
     setValue(std::max(minimum(), m_eventMarks[static_cast<size_t>(mark)] - m_nMarkLeadPermille));
     update();
-    NotifyParent(WM_SEEK_CHANGED);
+    emit userMoved();
 }
 
 void CVideoSlider::mouseReleaseEvent(QMouseEvent* event) {
@@ -156,7 +154,7 @@ void CVideoSlider::mouseReleaseEvent(QMouseEvent* event) {
     m_bDragging = 0;
     setValue(PositionFromX(event->position().toPoint().x()));
     update();
-    NotifyParent(WM_SEEK_CHANGED);
+    emit userMoved();
 }
 
 } // namespace kolvex

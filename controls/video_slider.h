@@ -1,7 +1,7 @@
 // The playback position slider, 0..1000 per mille of the front recording:
 // a black channel with a sunken edge and a green thumb. A press puts the
-// thumb where it lands; moving while held and the release each send
-// WM_SEEK_CHANGED to the parent. Orange marks show where driving events
+// thumb where it lands; moving while held and the release each report
+// userMoved. Orange marks show where driving events
 // happened; a click on one seeks to just before it.
 #pragma once
 

@@ -1,6 +1,5 @@
 #include "video_static.h"
 
-#include "control_messages.h"
 #include "outlined_text.h"
 
 #include <QCoreApplication>
@@ -64,14 +63,6 @@ CVideoStatic::CVideoStatic(QWidget* parent) : QWidget(parent) {
 
 CVideoStatic::~CVideoStatic() = default;
 
-void CVideoStatic::SetNotifyWindow(QObject* window) {
-    m_pNotifyWindow = window;
-}
-
-QObject* CVideoStatic::NotifyWindow() const {
-    return m_pNotifyWindow ? m_pNotifyWindow.data() : parentWidget();
-}
-
 WId CVideoStatic::SurfaceWinId() const {
     return m_pSurface->winId();
 }
@@ -115,7 +106,7 @@ void CVideoStatic::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CVideoStatic::OnDoubleClick(Qt::MouseButton button) {
     if (button == Qt::LeftButton)
-        SendControlMessage(NotifyWindow(), WM_TOGGLE_FULLSCREEN);
+        emit fullScreenRequested();
 }
 
 } // namespace kolvex

@@ -1,6 +1,6 @@
 // A video surface: the native window a player draws its picture into.
 // While a folder is scanned the front surface shows how many files were
-// visited; a double-click asks the main window to toggle full screen.
+// visited; a double-click asks for full screen on or off (fullScreenRequested).
 //
 // The native window is a window of its own (QRasterWindow) inside a window
 // container, not a native widget: the map's browser makes Qt compose the
@@ -11,7 +11,6 @@
 
 #include "library/instrument_views.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QWindow;
@@ -26,10 +25,6 @@ class CVideoStatic : public QWidget, public IScanCounterView {
 public:
     explicit CVideoStatic(QWidget* parent = nullptr);
     ~CVideoStatic() override;
-
-    // Receives WM_TOGGLE_FULLSCREEN; the parent widget when none is set.
-    void SetNotifyWindow(QObject* window);
-    QObject* NotifyWindow() const;
 
     // The native window id to hand to the player.
     WId SurfaceWinId() const;
@@ -46,6 +41,10 @@ public:
     bool m_bShowCounter = false; // draw m_nCounter
     int m_nCounter = 0;          // files visited by the running scan
 
+signals:
+    // A double-click of the left button: full screen on or off.
+    void fullScreenRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -56,7 +55,6 @@ private:
     friend class CVideoSurfaceWindow;
     void OnDoubleClick(Qt::MouseButton button);
 
-    QPointer<QObject> m_pNotifyWindow;
     CVideoSurfaceWindow* m_pSurface = nullptr; // owned by the container
     QWidget* m_pContainer = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "video_static_bg.h"
 
-#include "control_messages.h"
 #include "skin_image.h"
 
 #include <QMouseEvent>
@@ -17,14 +16,6 @@ constexpr int kPlayingPicture = 197; // black, behind a playing surface
 
 CVideoStaticBg::CVideoStaticBg(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void CVideoStaticBg::SetNotifyWindow(QObject* window) {
-    m_pNotifyWindow = window;
-}
-
-QObject* CVideoStaticBg::NotifyWindow() const {
-    return m_pNotifyWindow ? m_pNotifyWindow.data() : parentWidget();
 }
 
 void CVideoStaticBg::SetIdle(int idle) {
@@ -56,7 +47,7 @@ void CVideoStaticBg::mousePressEvent(QMouseEvent* event) {
 void CVideoStaticBg::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() == Qt::LeftButton)
-        SendControlMessage(NotifyWindow(), WM_TOGGLE_FULLSCREEN);
+        emit fullScreenRequested();
 }
 
 } // namespace kolvex

@@ -1,10 +1,9 @@
 // The frame behind a video surface: the brand picture while the surface is
-// hidden, black while a recording plays in it. A double-click asks the main
-// window to toggle full screen.
+// hidden, black while a recording plays in it. A double-click asks for full
+// screen on or off (fullScreenRequested).
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 
 namespace kolvex {
@@ -15,10 +14,6 @@ class CVideoStaticBg : public QWidget {
 public:
     explicit CVideoStaticBg(QWidget* parent = nullptr);
 
-    // Receives WM_TOGGLE_FULLSCREEN; the parent widget when none is set.
-    void SetNotifyWindow(QObject* window);
-    QObject* NotifyWindow() const;
-
     // 1 shows the brand picture, any other value the playing picture; the
     // frame is redrawn at once.
     void SetIdle(int idle);
@@ -27,13 +22,14 @@ public:
     QImage m_bmpPlaying; // skin picture 197, loaded at the first paint
     int m_bIdle = 1;
 
+signals:
+    // A double-click of the left button: full screen on or off.
+    void fullScreenRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-private:
-    QPointer<QObject> m_pNotifyWindow;
 };
 
 } // namespace kolvex

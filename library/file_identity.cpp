@@ -1,6 +1,6 @@
 #include "file_identity.h"
 
-#include "native_path.h"
+#include "formats/native_path.h"
 
 #include <sys/stat.h>
 

@@ -274,7 +274,7 @@ int CRecordingManager::UnlockChecked() {
 }
 
 void CRecordingManager::ProgressStep(int percent) {
-    IStatusBoardView* board = m_pMainWnd ? m_pMainWnd->StatusBoard() : nullptr;
+    IStatusBoardView* board = m_pStatusBoard;
     if (!board)
         return;
     board->SetVisible(true);
@@ -359,8 +359,8 @@ int CRecordingManager::SaveCheckedTo(const QString& destination) {
     CopyOnThisThread callbacks(m_pMainWnd, [this](int percent) { ProgressStep(percent); });
     copy->Run(callbacks);
     FinishCopy(*copy);
-    if (IStatusBoardView* board = m_pMainWnd ? m_pMainWnd->StatusBoard() : nullptr)
-        board->SetVisible(false);
+    if (m_pStatusBoard)
+        m_pStatusBoard->SetVisible(false);
     return 1;
 }
 

@@ -1,6 +1,6 @@
 #include "file_system.h"
 
-#include "native_path.h"
+#include "formats/native_path.h"
 
 #include <QByteArray>
 #include <QDir>

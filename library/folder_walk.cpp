@@ -1,7 +1,8 @@
 #include "folder_walk.h"
 
 #include "file_system.h"
-#include "native_path.h"
+
+#include "formats/native_path.h"
 
 #include <QByteArray>
 

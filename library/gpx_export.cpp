@@ -2,11 +2,11 @@
 #include "recording_manager.h"
 
 #include "file_system.h"
-#include "native_path.h"
 #include "track_export.h"
 
-#include "map/kml/gpx_writer.h"
-#include "map/kml/replacing_file.h"
+#include "formats/gpx_writer.h"
+#include "formats/native_path.h"
+#include "formats/replacing_file.h"
 #include "tracks/recording_blocks.h"
 #include "tracks/sample_decoding.h"
 #include "tracks/track_math.h"

@@ -1,7 +1,8 @@
 // What the recording library drives while a recording is current: the
 // G-sensor graph, the web map, the compass, the speed read-out, the status
 // board of the file operations and the scan counter of the folder walk.
-// The widgets implement these; tests record the calls.
+// The widgets implement these and are handed to the library once
+// (InstrumentViews); tests record the calls.
 #pragma once
 
 #include <QString>
@@ -9,18 +10,25 @@
 
 namespace kolvex {
 
+// A recording's G-sensor samples and how the graph lays them out in time.
+struct GSensorTrack {
+    double rawScale = 0; // raw units per G; 0: the graph's default
+    double maxG = 2.0;   // the graph's range, +-maxG; 0: the graph's default
+    // `count` records of three signed bytes (x, y, z); not kept by the graph.
+    int count = 0;
+    const int8_t* samples = nullptr;
+    double samplesPerMs = 0;
+    double pixelsPerMs = 0.01;
+    int timeScaleMode = 2; // 0 fits a fixed span, 2 shows pixelsPerMs
+};
+
 class IGSensorGraphView {
 public:
     virtual ~IGSensorGraphView() = default;
     virtual void ClearSamples() = 0;
-    virtual void SetScale(double rawScale, double maxG) = 0;
-    // `samples` holds `count` records of three signed bytes (x, y, z).
-    virtual void AppendSamples(int count, const int8_t* samples) = 0;
-    virtual void UpdateTimeScale() = 0;
+    // Shows the track in place of any samples shown before.
+    virtual void SetTrack(const GSensorTrack& track) = 0;
     virtual void SetCurrentTime(int32_t ms) = 0;
-    virtual void SetSamplesPerMs(double samplesPerMs) = 0;
-    virtual void SetPixelsPerMs(double pixelsPerMs) = 0;
-    virtual void SetTimeScaleMode(int mode) = 0;
     virtual void SetStopped(bool stopped) = 0;
     virtual void Invalidate(bool erase) = 0;
 };
@@ -30,8 +38,7 @@ public:
     virtual ~IMapView() = default;
     // Runs one statement of the map page's script, e.g. "path_plot(48.1,11.5)".
     virtual bool RunScript(const QString& statement) = 0;
-    // Coordinates as the camera stores them divided by 100 (degrees and
-    // minutes); the map converts them itself.
+    // Moves the car to a position in decimal degrees.
     virtual bool MoveMarker(double latitude, double longitude) = 0;
 };
 
@@ -65,6 +72,15 @@ class IScanCounterView {
 public:
     virtual ~IScanCounterView() = default;
     virtual void ShowScanCount(int filesVisited) = 0;
+};
+
+// The instruments the library drives, handed to it once; any may be null.
+struct InstrumentViews {
+    IGSensorGraphView* graph = nullptr;
+    IMapView* map = nullptr;
+    ICompassView* compass = nullptr;
+    ISpeedView* speed = nullptr;
+    IStatusBoardView* statusBoard = nullptr;
 };
 
 } // namespace kolvex

@@ -2,10 +2,10 @@
 #include "recording_manager.h"
 
 #include "file_system.h"
-#include "native_path.h"
 #include "track_export.h"
 
-#include "map/kml/kml_writer.h"
+#include "formats/kml_writer.h"
+#include "formats/native_path.h"
 #include "tracks/recording_blocks.h"
 #include "tracks/track_math.h"
 

@@ -3,9 +3,9 @@
 
 #include "card_layout.h"
 #include "file_system.h"
-#include "native_path.h"
 #include "scanned_recording.h"
 
+#include "formats/native_path.h"
 #include "tracks/camera_clock.h"
 #include "tracks/track_math.h"
 

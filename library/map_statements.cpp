@@ -1,6 +1,6 @@
 #include "map_statements.h"
 
-#include "map/kml/fixed_point_text.h"
+#include "formats/fixed_point_text.h"
 #include "tracks/track_math.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 #include "recording_manager.h"
 
 #include "map_statements.h"
-#include "native_path.h"
 
+#include "formats/native_path.h"
 #include "tracks/recording_blocks.h"
 #include "tracks/track_math.h"
 
@@ -93,19 +93,18 @@ int CRecordingManager::LoadRecordingData(int entry) {
         m_nGSensorDataSize = static_cast<uint32_t>(m_gsensorData.size());
     }
     if (m_nGSensorDataSize != 0 && m_pGSensor) {
-        const int count = static_cast<int>(m_nGSensorDataSize / kGSensorSampleSize);
-        m_pGSensor->SetScale(meta.gsensorInfo[1], 2.0);
-        m_pGSensor->ClearSamples();
-        m_pGSensor->AppendSamples(count, reinterpret_cast<const int8_t*>(m_gsensorData.data()));
-        m_pGSensor->UpdateTimeScale();
-        double samplesPerMs = meta.gsensorInfo[0] / 1000.0;
+        GSensorTrack track;
+        track.rawScale = meta.gsensorInfo[1];
+        track.maxG = 2.0;
+        track.count = static_cast<int>(m_nGSensorDataSize / kGSensorSampleSize);
+        track.samples = reinterpret_cast<const int8_t*>(m_gsensorData.data());
+        track.samplesPerMs = meta.gsensorInfo[0] / 1000.0;
         if (meta.gsensorInfo[0] == 0)
-            samplesPerMs = meta.durationMs ? static_cast<double>(count) / meta.durationMs : 0.0;
-        m_pGSensor->SetSamplesPerMs(samplesPerMs);
-        m_pGSensor->UpdateTimeScale();
-        m_pGSensor->SetPixelsPerMs(0.01);
-        m_pGSensor->UpdateTimeScale();
-        m_pGSensor->SetTimeScaleMode(2);
+            track.samplesPerMs =
+                meta.durationMs ? static_cast<double>(track.count) / meta.durationMs : 0.0;
+        track.pixelsPerMs = 0.01;
+        track.timeScaleMode = 2;
+        m_pGSensor->SetTrack(track);
     }
 
     if (blocks.gpsWhole && !blocks.gps.empty()) {
@@ -159,12 +158,10 @@ void CRecordingManager::ReplotMap(uint32_t timeMs) {
 }
 
 void CRecordingManager::ClearGpsInstruments() {
-    if (!m_pMainWnd)
-        return;
-    if (ICompassView* compass = m_pMainWnd->Compass())
-        compass->SetImage(0);
-    if (ISpeedView* speed = m_pMainWnd->SpeedReadout())
-        speed->SetSpeed(false, 0);
+    if (m_pCompass)
+        m_pCompass->SetImage(0);
+    if (m_pSpeed)
+        m_pSpeed->SetSpeed(false, 0);
 }
 
 void CRecordingManager::ClearPosition() {
@@ -240,18 +237,17 @@ int CRecordingManager::UpdatePosition(int64_t timeMs, bool updateGraph, bool upd
         return 1;
     m_nLastShownSample = index;
     const GpsSample sample = LoadGpsSample(stored);
-    if (m_pMainWnd) {
-        if (ICompassView* compass = m_pMainWnd->Compass())
-            compass->SetHeading(sample.heading * 2);
-        if (ISpeedView* speed = m_pMainWnd->SpeedReadout())
-            speed->SetSpeed(true, sample.speed);
-    }
+    if (m_pCompass)
+        m_pCompass->SetHeading(sample.heading * 2);
+    if (m_pSpeed)
+        m_pSpeed->SetSpeed(true, sample.speed);
     // The compass and speed show the fix; the marker moves only to a real
     // position.
     if (!IsPlottable(sample))
         return 0;
     if (updateMap && m_pMap)
-        m_pMap->MoveMarker(sample.latitude / 100, sample.longitude / 100);
+        m_pMap->MoveMarker(DdmmToDegrees(sample.latitude / 100),
+                           DdmmToDegrees(sample.longitude / 100));
     return 1;
 }
 

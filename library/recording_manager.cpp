@@ -6,7 +6,7 @@ namespace kolvex {
 CRecordingManager::CRecordingManager() = default;
 
 int CRecordingManager::Init(IGroupListView* groupList, IFileListView* fileList,
-                            IGSensorGraphView* gsensor, IMapView* map, IMainWindowLink* mainWnd) {
+                            const InstrumentViews& instruments, IMainWindowLink* mainWnd) {
     m_nCurFile = -1;
     m_nCurGroup = 0;
     m_gpsData.clear();
@@ -18,8 +18,11 @@ int CRecordingManager::Init(IGroupListView* groupList, IFileListView* fileList,
     m_rows.clear();
     m_pGroupList = groupList;
     m_pFileList = fileList;
-    m_pGSensor = gsensor;
-    m_pMap = map;
+    m_pGSensor = instruments.graph;
+    m_pMap = instruments.map;
+    m_pCompass = instruments.compass;
+    m_pSpeed = instruments.speed;
+    m_pStatusBoard = instruments.statusBoard;
     m_pMainWnd = mainWnd;
     return 1;
 }

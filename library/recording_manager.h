@@ -42,8 +42,8 @@ public:
     CRecordingManager& operator=(const CRecordingManager&) = delete;
 
     // Every pointer may be null; none is owned.
-    int Init(IGroupListView* groupList, IFileListView* fileList, IGSensorGraphView* gsensor,
-             IMapView* map, IMainWindowLink* mainWnd);
+    int Init(IGroupListView* groupList, IFileListView* fileList, const InstrumentViews& instruments,
+             IMainWindowLink* mainWnd);
     void SetProgressView(IScanCounterView* progress) { m_pProgress = progress; }
     void SetScanOptions(ScanOptions options) { m_scanOptions = std::move(options); }
     // Whether the next loads list, sort and group recordings by GPS time:
@@ -196,6 +196,9 @@ private:
     IFileListView* m_pFileList = nullptr;
     IGSensorGraphView* m_pGSensor = nullptr;
     IMapView* m_pMap = nullptr;
+    ICompassView* m_pCompass = nullptr;
+    ISpeedView* m_pSpeed = nullptr;
+    IStatusBoardView* m_pStatusBoard = nullptr;
     IScanCounterView* m_pProgress = nullptr;
     IMainWindowLink* m_pMainWnd = nullptr;
     std::vector<uint8_t> m_gpsData;

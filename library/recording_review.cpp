@@ -2,8 +2,7 @@
 // (marks, tooltip, panel) and the command line (events, summary).
 #include "recording_manager.h"
 
-#include "native_path.h"
-
+#include "formats/native_path.h"
 #include "tracks/sample_decoding.h"
 
 namespace kolvex {

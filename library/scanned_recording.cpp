@@ -2,10 +2,10 @@
 
 #include "file_identity.h"
 #include "file_system.h"
-#include "native_path.h"
 #include "rear_file.h"
 #include "recording_name.h"
 
+#include "formats/native_path.h"
 #include "tracks/kolvex_3gp_parser.h"
 #include "tracks/kolvex_avi_parser.h"
 

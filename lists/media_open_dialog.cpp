@@ -2,10 +2,10 @@
 
 #include "folder_dialog.h"
 
-#include "app/dialog_units.h"
 #include "settings/app_settings.h"
 #include "settings/language_table.h"
 #include "settings/string_ids.h"
+#include "ui_common/dialog_units.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -11,6 +11,7 @@
 #include <QBrush>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kolvex {
@@ -75,6 +76,46 @@ private:
     LockIcons m_lockIcons;
     QBrush m_highlightBackground;
     QBrush m_highlightText;
+};
+
+// One column of a list: its header's string id and its cell's text.
+template <class Row> struct ListColumn {
+    unsigned headerId;
+    QString (*text)(const Row& row);
+};
+
+// A list model that keeps its rows as values of `Row`, which has an
+// `int flags` member (the lock icon's record flags), and shows them in the
+// columns of a table that outlives the model.
+template <class Row> class CRowListModel : public CRecordingListModel {
+public:
+    CRowListModel(bool checkBoxes, std::span<const ListColumn<Row>> columns)
+        : CRecordingListModel(checkBoxes), m_columns(columns) {}
+
+    bool Append(Row row) {
+        return AppendRow([&] { m_rows.push_back(std::move(row)); });
+    }
+    // The columns' header ids, in order, for InsertColumns.
+    std::vector<unsigned> HeaderIds() const {
+        std::vector<unsigned> ids;
+        for (const ListColumn<Row>& column : m_columns)
+            ids.push_back(column.headerId);
+        return ids;
+    }
+
+protected:
+    int RowCount() const override { return static_cast<int>(m_rows.size()); }
+    QString CellText(int row, int column) const override {
+        if (column < 0 || static_cast<size_t>(column) >= m_columns.size())
+            return QString();
+        return m_columns[static_cast<size_t>(column)].text(m_rows[static_cast<size_t>(row)]);
+    }
+    int RowFlags(int row) const override { return m_rows[static_cast<size_t>(row)].flags; }
+    void ClearRows() override { m_rows.clear(); }
+
+private:
+    std::span<const ListColumn<Row>> m_columns;
+    std::vector<Row> m_rows;
 };
 
 } // namespace kolvex

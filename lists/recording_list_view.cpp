@@ -1,8 +1,5 @@
 #include "recording_list_view.h"
 
-#include "app/window_messages.h"
-
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -14,8 +11,8 @@
 
 namespace kolvex {
 
-CRecordingListView::CRecordingListView(CRecordingListModel* model, int openMessage, QWidget* parent)
-    : QTableView(parent), m_pModel(model), m_nOpenMessage(openMessage) {
+CRecordingListView::CRecordingListView(CRecordingListModel* model, QWidget* parent)
+    : QTableView(parent), m_pModel(model) {
     m_pModel->setParent(this);
     setModel(m_pModel);
     TakeHighlightColours();
@@ -103,10 +100,7 @@ void CRecordingListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    if (QWidget* owner = parentWidget()) {
-        CWindowMessageEvent message(m_nOpenMessage, hit.isValid() ? hit.row() : -1, 0);
-        QCoreApplication::sendEvent(owner, &message);
-    }
+    emit rowOpened(hit.isValid() ? hit.row() : -1);
     // The click chose the row it hit; when the window did not start it
     // (still opening another one, or no row), the playing row is the
     // chosen one again.

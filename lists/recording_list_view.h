@@ -1,9 +1,11 @@
 // The report view both lists are: a table of whole rows with grid lines,
 // no sorting, the lock icon in the first column, and a double-click that
-// tells the parent window which row was hit.
+// reports which row was hit.
 #pragma once
 
 #include "recording_list_model.h"
+
+#include "library/list_views.h"
 
 #include <QTableView>
 
@@ -14,10 +16,11 @@
 namespace kolvex {
 
 class CRecordingListView : public QTableView {
+    Q_OBJECT
+
 public:
-    // `model` belongs to the view; `openMessage` is the window message a
-    // double-click sends to the parent window.
-    CRecordingListView(CRecordingListModel* model, int openMessage, QWidget* parent);
+    // `model` belongs to the view.
+    CRecordingListView(CRecordingListModel* model, QWidget* parent);
 
     // The report look: whole rows, grid lines, rows in the order added.
     void SetReportStyle();
@@ -31,6 +34,11 @@ public:
     // unset or when it gives an empty text.
     std::function<QString(int row)> m_rowTip;
     int ItemCount() const { return m_pModel->rowCount(); }
+
+signals:
+    // A double-click of the left button on row `row`, -1 off the rows. The
+    // receiver runs before the view settles its selection.
+    void rowOpened(int row);
 
 protected:
     // Inserts the columns, each `width` pixels wide.
@@ -55,7 +63,37 @@ private:
     void SelectHighlightedRow();
 
     CRecordingListModel* m_pModel;
-    int m_nOpenMessage;
+};
+
+// A list the library fills through `View` (one of the interfaces of
+// library/list_views.h), keeping its rows as values of `Row` shown in a
+// table of columns that outlives the list.
+template <class View, class Row> class CRecordingListOf : public CRecordingListView, public View {
+public:
+    // Inserts the table's columns, each the share of the control's width
+    // the list was made with. Returns true.
+    bool InitColumns() {
+        InsertColumns(Rows().HeaderIds(), width() * m_nColumnTenths / 10);
+        return true;
+    }
+
+    void DeleteAllItems() override { RemoveAll(); }
+    void SetDropHighlight(int item, bool highlighted) override { Highlight(item, highlighted); }
+    void EnsureVisible(int item) override { ScrollRowIntoView(item); }
+
+protected:
+    // Each column is `columnTenths` tenths of the control's width.
+    CRecordingListOf(bool checkBoxes, std::span<const ListColumn<Row>> columns, int columnTenths,
+                     QWidget* parent)
+        : CRecordingListView(new CRowListModel<Row>(checkBoxes, columns), parent),
+          m_nColumnTenths(columnTenths) {}
+
+    bool AddRow(Row row) { return Rows().Append(std::move(row)); }
+
+private:
+    CRowListModel<Row>& Rows() const { return static_cast<CRowListModel<Row>&>(*ListModel()); }
+
+    int m_nColumnTenths;
 };
 
 } // namespace kolvex

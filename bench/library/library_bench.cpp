@@ -7,7 +7,7 @@
 // The card is written into a temporary folder first (sparse files).
 #include "camera_file_writer.h"
 
-#include "library/native_path.h"
+#include "formats/native_path.h"
 #include "library/recording_manager.h"
 
 #include <benchmark/benchmark.h>
@@ -86,7 +86,7 @@ BENCHMARK(BM_LoadCard)->Unit(benchmark::kMillisecond);
 void BM_LoadRecordingData(benchmark::State& state) {
     CRecordingManager manager;
     NullMap map;
-    manager.Init(nullptr, nullptr, nullptr, &map, nullptr);
+    manager.Init(nullptr, nullptr, {.map = &map}, nullptr);
     manager.Load(Card(), QString());
     for (auto _ : state)
         benchmark::DoNotOptimize(manager.LoadRecordingData(0));
@@ -98,7 +98,7 @@ BENCHMARK(BM_LoadRecordingData)->Unit(benchmark::kMicrosecond);
 void BM_UpdatePosition(benchmark::State& state) {
     CRecordingManager manager;
     NullMap map;
-    manager.Init(nullptr, nullptr, nullptr, &map, nullptr);
+    manager.Init(nullptr, nullptr, {.map = &map}, nullptr);
     manager.Load(Card(), QString());
     manager.LoadRecordingData(0);
     int64_t t = 0;

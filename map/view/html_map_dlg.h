@@ -54,8 +54,7 @@ public:
     // placeholder. false when the main window has none.
     bool PlaceOnPlaceholder(QWidget* mainWindow);
 
-    // Moves the car marker; the coordinates are in degrees-and-minutes form
-    // (stored value / 100). Always true.
+    // Moves the car marker to a position in decimal degrees. Always true.
     bool MoveMarker(double lat, double lon);
     // Runs one statement on the page, after every statement issued before
     // it. Always true: the page's result is not waited for.

@@ -1,6 +1,6 @@
 #include "clip_plan.h"
 
-#include "library/native_path.h"
+#include "formats/native_path.h"
 #include "library/rear_file.h"
 #include "library/recording_manager.h"
 

@@ -2,9 +2,9 @@
 
 #include "clip_readings.h"
 
-#include "library/native_path.h"
+#include "formats/native_path.h"
+#include "formats/replacing_file.h"
 #include "library/track_export.h"
-#include "map/kml/replacing_file.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,10 +1,9 @@
 #include "tavlo_config_dlg.h"
 
-#include "app/dialog_units.h"
-#include "app/window_messages.h"
 #include "settings/app_settings.h"
 #include "settings/language_table.h"
 #include "settings/string_ids.h"
+#include "ui_common/dialog_units.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +25,7 @@ int ButtonWidth(const QPushButton* button, int templateWidth) {
 
 } // namespace
 
-CTavloConfigDlg::CTavloConfigDlg(QWidget* owner) : QDialog(owner), m_pOwner(owner) {
+CTavloConfigDlg::CTavloConfigDlg(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("ConfigDialog"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     m_btnOk = new QPushButton(QStringLiteral("OK"), this);
@@ -107,17 +106,12 @@ int CTavloConfigDlg::SelectedRow(const QComboBox* list) {
     return row;
 }
 
-void CTavloConfigDlg::Post(int message, int wParam) {
-    if (m_pOwner)
-        QCoreApplication::postEvent(m_pOwner, new CWindowMessageEvent(message, wParam, 0));
-}
-
 void CTavloConfigDlg::OnApplyMap() {
     m_nMapType = SelectedRow(m_cbMap) == 1 ? 1 : 0;
     CAppSettings::GetInstance().SetMapType(m_nMapType);
     CAppSettings::GetInstance().WriteInt(KolvexIni::kSectionUI, KolvexIni::kRouteSpeed,
                                          m_chkSpeedRoute->isChecked() ? 1 : 0);
-    Post(WM_MAP_CHANGED, m_nMapType);
+    emit mapChanged(m_nMapType);
 }
 
 void CTavloConfigDlg::OnApplyLanguage() {
@@ -130,7 +124,7 @@ void CTavloConfigDlg::OnApplyLanguage() {
     ApplyTexts();
     m_cbMap->setCurrentIndex(map);
     m_cbMap->setEditText(typedMap);
-    Post(WM_LANGUAGE_CHANGED, index);
+    emit languageChanged(index);
 }
 
 void CTavloConfigDlg::accept() {
@@ -141,7 +135,7 @@ void CTavloConfigDlg::accept() {
         ApplyTexts();
     m_cbMap->setCurrentIndex(std::min(settings.ReadMapType(), kMapEntries - 1));
     if (index >= 0)
-        Post(WM_LANGUAGE_CHANGED, index);
+        emit languageChanged(index);
     QDialog::accept();
 }
 

@@ -2,7 +2,7 @@
 // interface language. Each has an
 // Apply button that takes effect at once; OK applies both and closes;
 // Cancel closes and keeps what was applied. The owner window learns of a
-// change through WM_MAP_CHANGED and WM_LANGUAGE_CHANGED, posted to it.
+// change through mapChanged and languageChanged.
 #pragma once
 
 #include <QDialog>
@@ -17,7 +17,6 @@ namespace kolvex {
 class CTavloConfigDlg : public QDialog {
     Q_OBJECT
 public:
-    // `owner` receives the posted messages; it may be null (nothing is told).
     explicit CTavloConfigDlg(QWidget* owner = nullptr);
 
     // The lists and their current choices; runs once, before the dialog is
@@ -44,16 +43,20 @@ public:
     QPushButton* m_btnOk;
     QPushButton* m_btnCancel;
 
+signals:
+    // The map type was applied and stored (`mapType` 0 or 1).
+    void mapChanged(int mapType);
+    // A language was applied or confirmed: its row in the language table.
+    void languageChanged(int languageRow);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     // The selected row, or -1 when typed text matches none.
     static int SelectedRow(const QComboBox* list);
-    void Post(int message, int wParam);
     void LayoutControls();
 
-    QWidget* m_pOwner;
     bool m_bInitialised = false;
 };
 

@@ -6,11 +6,15 @@
 #include "card_fixture.h"
 #include "fake_player_window.h"
 #include "lists/media_open_dialog.h"
+#include "settings/app_settings.h"
+#include "settings/dialog/tavlo_config_dlg.h"
 #include "settings/language_table.h"
 #include "settings/string_ids.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -244,6 +248,73 @@ TEST_F(PlaybackFlowTest, SeekWaitsForTheTimerAndReachesBothPlayers) {
 
     window->OnPlayerTime(30100);
     EXPECT_TRUE(WaitFor([&] { return window->m_positionSlider.value() == 501; }));
+}
+
+// The sliders, the video surfaces and frames, the full-screen controls and
+// the configuration dialog tell the window what the user did through their
+// signals; each action has its effect on the players or the window.
+TEST_F(PlaybackFlowTest, TheControlsAndTheConfigurationDialogReachTheWindow) {
+    OpenFolderAndWaitForStart();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto clickAt = [](QWidget& widget, int permille) {
+        QTest::mouseClick(&widget, Qt::LeftButton, {},
+                          QPoint(widget.width() * permille / 1000, widget.height() / 2));
+    };
+    auto seekReached = [&](const char* player) {
+        std::string calls;
+        return WaitFor([&] {
+            calls += NewCalls();
+            return Has(calls, std::string("libvlc_media_player_set_time(") + player + ",");
+        });
+    };
+    const int fullScreenBefore = window->m_bFullScreen;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool()> tookEffect;
+    };
+    const Case cases[] = {
+        {"volume slider click", [&] { clickAt(window->m_volumeSlider, 250); },
+         [&] {
+             return Has(NewCalls(), "libvlc_audio_set_volume(P1," +
+                                        std::to_string(2 * window->m_volumeSlider.value()) + ")");
+         }},
+        {"position slider click", [&] { clickAt(window->m_positionSlider, 500); },
+         [&] { return seekReached("P1"); }},
+        {"front surface double-click",
+         [&] { QTest::mouseDClick(&window->m_frontVideo, Qt::LeftButton, {}, QPoint(20, 20)); },
+         [&] { return window->m_bFullScreen != fullScreenBefore; }},
+        {"full-screen controls' slider click",
+         [&] { clickAt(window->m_fullScreenControls.Slider(), 250); },
+         [&] { return seekReached("P1"); }},
+        {"rear frame double-click",
+         [&] { QTest::mouseDClick(&window->m_rearFrame, Qt::LeftButton, {}, QPoint(5, 5)); },
+         [&] { return window->m_bFullScreen == fullScreenBefore; }},
+        {"configuration dialog, OK with Russian chosen",
+         [&] {
+             QTimer::singleShot(0, window.get(), [] {
+                 auto* dialog = qobject_cast<CTavloConfigDlg*>(QApplication::activeModalWidget());
+                 if (!dialog)
+                     return;
+                 dialog->m_cbLanguage->setCurrentIndex(FindLanguageIndex("RUS"));
+                 dialog->m_btnOk->click();
+             });
+             window->OnCommand(IDC_CONFIG);
+         },
+         [&] {
+             return WaitFor([&] {
+                 return window->m_groupList.model()->headerData(0, Qt::Horizontal).toString() ==
+                        QString::fromUtf8("Группа");
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        NewCalls();
+        c.act();
+        EXPECT_TRUE(c.tookEffect()) << c.what;
+    }
+    CAppSettings::GetInstance().SetLanguage(kEnglishIndex);
 }
 
 TEST_F(PlaybackFlowTest, VolumeMuteAndPlayButtonFollowThePlayer) {

@@ -4,7 +4,7 @@
 #include "media_probe.h"
 #include "scratch_mount.h"
 
-#include "library/native_path.h"
+#include "formats/native_path.h"
 #include "library/recording_manager.h"
 #include "playback/clip/clip_overlay.h"
 #include "playback/clip/clip_plan.h"

@@ -1,6 +1,5 @@
 // The position and volume sliders: where a press puts the thumb, which
-// messages reach the parent and when, and what they paint.
-#include "control_messages.h"
+// moves they report and when, and what they paint.
 #include "my_slider_control.h"
 #include "pixel_checks.h"
 #include "video_slider.h"
@@ -8,32 +7,22 @@
 #include <QPainter>
 #include <QTest>
 
+#include <type_traits>
+
 using namespace kolvex;
 using kolvex::testing::channelDistance;
 
 namespace {
 
-// The parent: counts the slider messages and notes the slider's value when
-// each arrives, as the main window reads it.
+// The parent: notes the slider's value at each move the position or the
+// volume slider reports, as the main window reads it.
 class Host : public QWidget {
 public:
     QList<int> seeks;
     QList<int> volumes;
-    QAbstractSlider* slider = nullptr;
     QColor skin{30, 90, 30};
 
 protected:
-    bool event(QEvent* event) override {
-        if (event->type() == static_cast<QEvent::Type>(WM_SEEK_CHANGED)) {
-            seeks.append(slider->value());
-            return true;
-        }
-        if (event->type() == static_cast<QEvent::Type>(WM_VOLUME_CHANGED)) {
-            volumes.append(slider->value());
-            return true;
-        }
-        return QWidget::event(event);
-    }
     // Columns of another colour every 10 pixels tell where a pixel came from.
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -46,7 +35,10 @@ template <typename Slider> struct Fixture {
     explicit Fixture(int maximum) {
         slider.setRange(0, maximum);
         slider.setGeometry(10, 10, 300, 20);
-        host.slider = &slider;
+        QList<int>* reports = std::is_same_v<Slider, CVideoSlider> ? &host.seeks : &host.volumes;
+        Slider* moved = &slider;
+        QObject::connect(moved, &CSkinSlider::userMoved, &host,
+                         [reports, moved] { reports->append(moved->value()); });
         host.resize(400, 60);
         host.show();
     }

@@ -2,7 +2,6 @@
 // platform: what they draw, when they redraw, where a double-click goes,
 // and a screenshot of them together (controls_sheet.png in the build
 // folder).
-#include "control_messages.h"
 #include "outlined_text.h"
 #include "pixel_checks.h"
 #include "png_static.h"
@@ -29,35 +28,28 @@ constexpr int kLogoPicture = 157;
 constexpr int kIdlePicture = 196;
 constexpr QRgb kSurface = qRgb(5, 5, 5);
 
-// Counts the events of one type that reach an object, and notes which other
-// types it saw.
+// Counts the events of one type that reach an object.
 class EventLog : public QObject {
 public:
     explicit EventLog(QEvent::Type type) : m_type(type) {}
     int count = 0;
-    bool lastWasControlMessage = false;
 
     bool eventFilter(QObject*, QEvent* event) override {
-        Record(event);
+        if (event->type() == m_type)
+            ++count;
         return false;
-    }
-    bool event(QEvent* event) override {
-        Record(event);
-        return event->type() == m_type || QObject::event(event);
     }
 
 private:
-    void Record(QEvent* event) {
-        if (event->type() != m_type)
-            return;
-        ++count;
-        const auto* message = dynamic_cast<CControlMessageEvent*>(event);
-        lastWasControlMessage = message && message->m_nWParam == 0 && message->m_nLParam == 0;
-    }
     QEvent::Type m_type;
 };
 
-const auto kToggle = static_cast<QEvent::Type>(WM_TOGGLE_FULLSCREEN);
+// Counts the requests for full screen.
+class Requests : public QObject {
+public:
+    int count = 0;
+    void Count() { ++count; }
+};
 
 // A top-level window that records the mouse presses that reach it, as the
 // main window's caption dragging would see them.
@@ -146,39 +138,32 @@ private slots:
     }
 
     // Every surface and frame asks for full screen once per left
-    // double-click, at the window it was given or else at its parent; single
-    // clicks and other buttons do nothing and do not reach the window either.
+    // double-click; single clicks and other buttons do nothing and do not
+    // reach the window either.
     void doubleClickAsksForFullScreenOnce_data() {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<bool>("notifyWindowSet");
-        QTest::newRow("surface, given window") << 0 << true;
-        QTest::newRow("surface, parent") << 0 << false;
-        QTest::newRow("frame, given window") << 1 << true;
-        QTest::newRow("frame, parent") << 1 << false;
+        QTest::newRow("surface") << 0;
+        QTest::newRow("frame") << 1;
     }
     void doubleClickAsksForFullScreenOnce() {
         QFETCH(int, kind);
-        QFETCH(bool, notifyWindowSet);
         Host window;
         window.resize(300, 200);
         QWidget* control = nullptr;
-        EventLog notified(kToggle);
+        Requests receiver;
         if (kind == 0) {
             auto* surface = new CVideoStatic(&window);
-            if (notifyWindowSet)
-                surface->SetNotifyWindow(&notified);
+            QObject::connect(surface, &CVideoStatic::fullScreenRequested, &receiver,
+                             &Requests::Count);
             control = surface;
         } else {
             auto* frame = new CVideoStaticBg(&window);
-            if (notifyWindowSet)
-                frame->SetNotifyWindow(&notified);
+            QObject::connect(frame, &CVideoStaticBg::fullScreenRequested, &receiver,
+                             &Requests::Count);
             control = frame;
         }
         control->setGeometry(10, 10, 200, 150);
-        EventLog atParent(kToggle);
-        window.installEventFilter(&atParent);
         ShowAndWait(window);
-        EventLog& receiver = notifyWindowSet ? notified : atParent;
 
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(50, 50));
         QTest::mouseDClick(control, Qt::RightButton, {}, QPoint(50, 50));
@@ -187,12 +172,9 @@ private slots:
 
         QTest::mouseDClick(control, Qt::LeftButton, {}, QPoint(50, 50));
         QCOMPARE(receiver.count, 1);
-        QVERIFY(receiver.lastWasControlMessage);
         QTest::mouseDClick(control, Qt::LeftButton, {}, QPoint(60, 60));
         QCOMPARE(receiver.count, 2);
         QCOMPARE(window.presses, 0);
-        if (notifyWindowSet)
-            QCOMPARE(atParent.count, 0);
     }
 
     void frameShowsTheBrandPictureOrBlackAtItsSize() {

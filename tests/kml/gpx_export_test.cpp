@@ -1,8 +1,8 @@
 // GPX of one recording or a whole group.
 #include "card_fixture.h"
 
+#include "formats/gpx_writer.h"
 #include "library/recording_manager.h"
-#include "map/kml/gpx_writer.h"
 
 #include <gtest/gtest.h>
 

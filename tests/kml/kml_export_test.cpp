@@ -1,9 +1,9 @@
 // The KML file of the current recording, byte for byte, and its place.
 #include "card_fixture.h"
 
+#include "formats/kml_writer.h"
 #include "library/recording_manager.h"
 #include "library/track_export.h"
-#include "map/kml/kml_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // its eighth, and bytes that are not UTF-8; the documents must still parse.
 #include "card_fixture.h"
 
-#include "library/native_path.h"
+#include "formats/kml_writer.h"
+#include "formats/native_path.h"
 #include "library/recording_manager.h"
-#include "map/kml/kml_writer.h"
 
 #include <gtest/gtest.h>
 

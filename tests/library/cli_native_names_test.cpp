@@ -3,7 +3,7 @@
 // messages repeat the bytes as given.
 #include "card_fixture.h"
 
-#include "library/native_path.h"
+#include "formats/native_path.h"
 
 #include <gtest/gtest.h>
 

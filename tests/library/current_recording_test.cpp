@@ -4,6 +4,7 @@
 #include "recording_fakes.h"
 
 #include "library/recording_manager.h"
+#include "tracks/track_math.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ struct Player {
     FakeMap map{log};
     FakeMainWindow window{log};
     CRecordingManager manager;
-    Player() { manager.Init(&groups, &files, &graph, &map, &window); }
+    Player() { manager.Init(&groups, &files, window.Instruments(&graph, &map), &window); }
     void LoadFolder(const TempCard& card) {
         ASSERT_EQ(manager.Load(card.Root(), QString()), 1);
         log.clear();
@@ -113,13 +114,12 @@ TEST(RecordingDataTest, FeedsTheGraphAndDrawsThePathOfPlottableSamples) {
     Player p;
     p.LoadFolder(card);
     ASSERT_EQ(p.manager.LoadRecordingData(0), 1);
-    EXPECT_EQ(p.log,
-              (CallLog{"map.pathdrived_delete()", "map.path_delete()", "map.marker_delete()",
-                       "graph.ClearSamples", "graph.SetScale(4,2)", "graph.ClearSamples",
-                       "graph.AppendSamples(2)", "graph.UpdateTimeScale", "graph.SamplesPerMs=0.01",
-                       "graph.UpdateTimeScale", "graph.PixelsPerMs=0.01", "graph.UpdateTimeScale",
-                       "graph.TimeScaleMode=2", "map.path_plot(48.117300,11.516667)",
-                       "map.path_plot(-33.875000,-151.200000)"}));
+    EXPECT_EQ(
+        p.log,
+        (CallLog{"map.pathdrived_delete()", "map.path_delete()", "map.marker_delete()",
+                 "graph.ClearSamples",
+                 "graph.SetTrack(scale 4, max 2 G, 2 samples, 0.01/ms, 0.01 px/ms, mode 2)",
+                 "map.path_plot(48.117300,11.516667)", "map.path_plot(-33.875000,-151.200000)"}));
     EXPECT_EQ(p.graph.samples, (std::vector<int8_t>{1, 2, 3, -4, -5, -6}));
     EXPECT_EQ(p.manager.GpsDataSize(), 4u * 32u);
     EXPECT_EQ(p.manager.GSensorDataSize(), 6u);
@@ -164,8 +164,9 @@ TEST(RecordingDataTest, GraphRateFallsBackToSamplesOverDuration) {
     Player p;
     p.LoadFolder(card);
     ASSERT_EQ(p.manager.LoadRecordingData(0), 1);
-    const CallLog rates = CallsStartingWith(p.log, "graph.SamplesPerMs");
-    EXPECT_EQ(rates, CallLog{"graph.SamplesPerMs=0.002"});
+    const CallLog rates = CallsStartingWith(p.log, "graph.SetTrack");
+    EXPECT_EQ(rates,
+              CallLog{"graph.SetTrack(scale 0, max 2 G, 4 samples, 0.002/ms, 0.01 px/ms, mode 2)"});
 }
 
 TEST(RecordingDataTest, BlocksOutsideTheFileAreNeitherAllocatedNorRead) {
@@ -179,7 +180,7 @@ TEST(RecordingDataTest, BlocksOutsideTheFileAreNeitherAllocatedNorRead) {
     EXPECT_EQ(p.manager.GpsDataSize(), 0u);
     EXPECT_EQ(p.manager.GSensorDataSize(), 0u);
     EXPECT_EQ(CallsStartingWith(p.log, "map.path_plot"), CallLog{});
-    EXPECT_EQ(CallsStartingWith(p.log, "graph.AppendSamples"), CallLog{});
+    EXPECT_EQ(CallsStartingWith(p.log, "graph.SetTrack"), CallLog{});
     // The instruments show no fix rather than reading a missing block.
     p.log.clear();
     EXPECT_EQ(p.manager.UpdatePosition(1000, true, true), 0);
@@ -239,8 +240,8 @@ TEST(PositionTest, MapsPlaybackTimeToTheSampleOfThatTime) {
         }
         EXPECT_EQ(result, 1) << c.timeMs;
         char marker[64];
-        std::snprintf(marker, sizeof marker, "map.MoveMarker(%.5f,11.31000)",
-                      (4807.038 + c.sample * 0.01) / 100);
+        std::snprintf(marker, sizeof marker, "map.MoveMarker(%.5f,11.51667)",
+                      DdmmToDegrees((4807.038 + c.sample * 0.01) / 100));
         EXPECT_EQ(p.log, (CallLog{"compass.SetHeading(90)",
                                   "speed.SetSpeed(1," + std::to_string(c.sample) + ")", marker}))
             << int(c.rate) << " " << c.timeMs;
@@ -312,7 +313,7 @@ TEST(PositionTest, AClearedPositionComesBackWithTheNextReport) {
     p.log.clear();
     EXPECT_EQ(p.manager.UpdatePosition(5000, false, true), 1);
     EXPECT_EQ(p.log, (CallLog{"compass.SetHeading(90)", "speed.SetSpeed(1,5)",
-                              "map.MoveMarker(48.07088,11.31000)"}));
+                              "map.MoveMarker(48.11813,11.51667)"}));
 }
 
 // A recording without GPS takes the car of the last one off the map.

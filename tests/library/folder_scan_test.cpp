@@ -157,7 +157,7 @@ TEST(FolderScanTest, ListsParsedRecordingsWithRootSubdirAndCountsEveryFile) {
     FakeFileList files(log);
     FakeScanCounter counter;
     CRecordingManager manager;
-    manager.Init(nullptr, &files, nullptr, nullptr, nullptr);
+    manager.Init(nullptr, &files, {}, nullptr);
     manager.SetProgressView(&counter);
 
     ASSERT_EQ(manager.Load(card.Root(), QString()), 1);
@@ -187,7 +187,7 @@ TEST(FolderScanTest, EmptyFolderLoadsWithNothingAndMissingFolderFails) {
     FakeGroupList groups(log);
     FakeFileList files(log);
     CRecordingManager manager;
-    manager.Init(&groups, &files, nullptr, nullptr, nullptr);
+    manager.Init(&groups, &files, {}, nullptr);
     EXPECT_EQ(manager.Load(card.Root(), QString()), 1);
     EXPECT_EQ(manager.ScanCount(), 0);
     EXPECT_TRUE(manager.Entries().empty());

@@ -20,7 +20,7 @@ struct Library {
     FakeFileList files{log};
     FakeMainWindow window{log};
     CRecordingManager manager;
-    Library() { manager.Init(&groups, &files, nullptr, nullptr, &window); }
+    Library() { manager.Init(&groups, &files, window.Instruments(), &window); }
     void Load(const TempCard& card) {
         ASSERT_EQ(manager.Load(card.Root(), QString()), 1);
         log.clear();

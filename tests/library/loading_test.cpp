@@ -19,7 +19,7 @@ struct Loaded {
     FakeGroupList groups{log};
     FakeFileList files{log};
     CRecordingManager manager;
-    Loaded() { manager.Init(&groups, &files, nullptr, nullptr, nullptr); }
+    Loaded() { manager.Init(&groups, &files, {}, nullptr); }
 };
 
 // Which recordings (by name) start a group, in list order.

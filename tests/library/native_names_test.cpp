@@ -4,8 +4,8 @@
 #include "card_fixture.h"
 #include "recording_fakes.h"
 
+#include "formats/native_path.h"
 #include "library/file_system.h"
-#include "library/native_path.h"
 #include "library/recording_manager.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ struct Library {
     FakeFileList files{log};
     FakeMainWindow window{log};
     CRecordingManager manager;
-    Library() { manager.Init(&groups, &files, nullptr, nullptr, &window); }
+    Library() { manager.Init(&groups, &files, window.Instruments(), &window); }
 };
 
 TEST(NativeNamesTest, RecordingsAreFoundAndReadByTheirBytes) {

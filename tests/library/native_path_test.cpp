@@ -1,6 +1,6 @@
 // File names as the bytes the file system gives: what a card formatted
 // elsewhere carries must survive the trip through the library's QStrings.
-#include "library/native_path.h"
+#include "formats/native_path.h"
 
 #include <gtest/gtest.h>
 

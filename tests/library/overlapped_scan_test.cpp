@@ -121,7 +121,7 @@ ScanOutcome Scan(const QString& folder, int readers, const QString& card, bool w
     FakeFileList fileList(log);
     ThreadCheckingCounter counter;
     CRecordingManager manager;
-    manager.Init(&groupList, &fileList, nullptr, nullptr, nullptr);
+    manager.Init(&groupList, &fileList, {}, nullptr);
     manager.SetProgressView(&counter);
     manager.SetScanOptions(ScanOptions{readers, beforeRead});
     ScanOutcome o;

@@ -58,27 +58,14 @@ void FakeGSensorGraph::ClearSamples() {
     samples.clear();
     m_log.push_back("graph.ClearSamples");
 }
-void FakeGSensorGraph::SetScale(double rawScale, double maxG) {
-    m_log.push_back(Format("graph.SetScale(%g,%g)", rawScale, maxG));
-}
-void FakeGSensorGraph::AppendSamples(int count, const int8_t* data) {
-    samples.insert(samples.end(), data, data + 3 * count);
-    m_log.push_back(Format("graph.AppendSamples(%d)", count));
-}
-void FakeGSensorGraph::UpdateTimeScale() {
-    m_log.push_back("graph.UpdateTimeScale");
+void FakeGSensorGraph::SetTrack(const GSensorTrack& track) {
+    samples.assign(track.samples, track.samples + 3 * track.count);
+    m_log.push_back(Format(
+        "graph.SetTrack(scale %g, max %g G, %d samples, %g/ms, %g px/ms, mode %d)", track.rawScale,
+        track.maxG, track.count, track.samplesPerMs, track.pixelsPerMs, track.timeScaleMode));
 }
 void FakeGSensorGraph::SetCurrentTime(int32_t ms) {
     m_log.push_back(Format("graph.SetCurrentTime(%d)", ms));
-}
-void FakeGSensorGraph::SetSamplesPerMs(double v) {
-    m_log.push_back(Format("graph.SamplesPerMs=%g", v));
-}
-void FakeGSensorGraph::SetPixelsPerMs(double v) {
-    m_log.push_back(Format("graph.PixelsPerMs=%g", v));
-}
-void FakeGSensorGraph::SetTimeScaleMode(int mode) {
-    m_log.push_back(Format("graph.TimeScaleMode=%d", mode));
 }
 void FakeGSensorGraph::SetStopped(bool stopped) {
     m_log.push_back(Format("graph.Stopped=%d", stopped));

@@ -51,17 +51,12 @@ class FakeGSensorGraph : public IGSensorGraphView {
 public:
     explicit FakeGSensorGraph(CallLog& log) : m_log(log) {}
     void ClearSamples() override;
-    void SetScale(double rawScale, double maxG) override;
-    void AppendSamples(int count, const int8_t* samples) override;
-    void UpdateTimeScale() override;
+    void SetTrack(const GSensorTrack& track) override;
     void SetCurrentTime(int32_t ms) override;
-    void SetSamplesPerMs(double v) override;
-    void SetPixelsPerMs(double v) override;
-    void SetTimeScaleMode(int mode) override;
     void SetStopped(bool stopped) override;
     void Invalidate(bool erase) override;
 
-    std::vector<int8_t> samples; // what AppendSamples delivered
+    std::vector<int8_t> samples; // what SetTrack delivered
 
 private:
     CallLog& m_log;
@@ -82,9 +77,11 @@ private:
 class FakeMainWindow : public IMainWindowLink, ICompassView, ISpeedView, IStatusBoardView {
 public:
     explicit FakeMainWindow(CallLog& log) : m_log(log) {}
-    ICompassView* Compass() override { return this; }
-    ISpeedView* SpeedReadout() override { return this; }
-    IStatusBoardView* StatusBoard() override { return this; }
+    // The window's instruments with these graph and map, as the window
+    // hands them to the library.
+    InstrumentViews Instruments(IGSensorGraphView* graph = nullptr, IMapView* map = nullptr) {
+        return {graph, map, this, this, this};
+    }
     bool ConfirmOverwrite(const QString& targetPath) override;
 
     bool overwriteAnswer = true;

@@ -3,7 +3,6 @@
 #include "card_fixture.h"
 #include "local_time.h"
 
-#include "app/window_messages.h"
 #include "library/recording_manager.h"
 #include "lists/file_list_ctrl.h"
 #include "lists/group_list_ctrl.h"
@@ -31,23 +30,19 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace kolvex::testing {
 namespace {
 
-// The main window as the lists see it: it records the messages they send.
+// The main window as the lists see it: it records the rows they report.
 class MessageSink : public QWidget {
 public:
     struct Message {
-        int type;
-        qint64 wParam;
+        const CRecordingListView* list;
+        int row;
     };
     std::vector<Message> messages;
 
-protected:
-    bool event(QEvent* event) override {
-        const int type = static_cast<int>(event->type());
-        if (type == WM_OPEN_FILE || type == WM_OPEN_GROUP) {
-            messages.push_back({type, static_cast<CWindowMessageEvent*>(event)->m_nWParam});
-            return true;
-        }
-        return QWidget::event(event);
+    void Listen(CRecordingListView* list) {
+        connect(list, &CRecordingListView::rowOpened, this, [this, list](int row) {
+            messages.push_back({list, row});
+        });
     }
 };
 
@@ -70,6 +65,8 @@ protected:
         files->SetReportStyle();
         files->AttachLockImages();
         files->InitColumns();
+        window.Listen(files);
+        window.Listen(groups);
         window.show();
     }
     void TearDown() override { CAppSettings::GetInstance().SetLanguage(kEnglishIndex); }
@@ -209,7 +206,7 @@ TEST_F(ListsTest, TicksClickedInTheListReachTheLibraryAndLastUntilTheNextLoad) {
     card.AddRecording("DCIM/FILA0002.AVI", "2015-06-01 11:00:00", 60000);
     card.AddRecording("DCIM/FILA0003.AVI", "2015-06-01 12:00:00", 60000);
     CRecordingManager library;
-    library.Init(groups, files, nullptr, nullptr, nullptr);
+    library.Init(groups, files, {}, nullptr);
     ASSERT_EQ(library.Load(card.Root(), QString()), 1);
     ASSERT_EQ(groups->ItemCount(), 3);
     ASSERT_EQ(files->ItemCount(), 3);
@@ -272,21 +269,18 @@ TEST_F(ListsTest, DoubleClicksSendTheRowOrMinusOne) {
         files->AddFile(0, i, "", QStringLiteral("F%1").arg(i), 0, 0, 0, 0);
         groups->AddGroup(i, "", 0, 0, 0, 0);
     }
-    struct Case {
-        CRecordingListView* list;
-        int message;
-    };
-    for (const Case& c : {Case{files, WM_OPEN_FILE}, Case{groups, WM_OPEN_GROUP}}) {
+    for (CRecordingListView* list :
+         {static_cast<CRecordingListView*>(files), static_cast<CRecordingListView*>(groups)}) {
         window.messages.clear();
-        const QRect second = c.list->visualRect(c.list->model()->index(1, 2));
-        QTest::mouseDClick(c.list->viewport(), Qt::LeftButton, {}, second.center());
-        QTest::mouseDClick(c.list->viewport(), Qt::LeftButton, {},
-                           QPoint(second.center().x(), c.list->viewport()->height() - 3));
+        const QRect second = list->visualRect(list->model()->index(1, 2));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                           QPoint(second.center().x(), list->viewport()->height() - 3));
         ASSERT_EQ(window.messages.size(), 2u);
-        EXPECT_EQ(window.messages[0].type, c.message);
-        EXPECT_EQ(window.messages[0].wParam, 1);
-        EXPECT_EQ(window.messages[1].type, c.message);
-        EXPECT_EQ(window.messages[1].wParam, -1);
+        EXPECT_EQ(window.messages[0].list, list);
+        EXPECT_EQ(window.messages[0].row, 1);
+        EXPECT_EQ(window.messages[1].list, list);
+        EXPECT_EQ(window.messages[1].row, -1);
     }
 }
 

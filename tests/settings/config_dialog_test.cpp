@@ -1,7 +1,6 @@
-// The configuration dialog: each Apply takes effect at once and tells the
-// owner window exactly its message; OK applies both; Cancel keeps what was
+// The configuration dialog: each Apply takes effect at once and reports
+// exactly its change; OK applies both; Cancel keeps what was
 // applied.
-#include "app/window_messages.h"
 #include "settings/app_settings.h"
 #include "settings/dialog/tavlo_config_dlg.h"
 #include "settings/language_table.h"
@@ -21,24 +20,19 @@
 namespace kolvex::testing {
 namespace {
 
-// The main window as the dialog sees it: it records what is posted to it.
+enum Change { kMap, kLanguage };
+
+// The main window as the dialog sees it: it records what the dialog reports.
 class Owner : public QWidget {
 public:
     std::vector<std::pair<int, qint64>> messages;
-    std::vector<std::pair<int, qint64>> Take() {
-        QCoreApplication::sendPostedEvents(this);
-        return std::exchange(messages, {});
+    void Listen(CTavloConfigDlg& dialog) {
+        connect(&dialog, &CTavloConfigDlg::mapChanged, this,
+                [this](int type) { messages.emplace_back(kMap, type); });
+        connect(&dialog, &CTavloConfigDlg::languageChanged, this,
+                [this](int row) { messages.emplace_back(kLanguage, row); });
     }
-
-protected:
-    bool event(QEvent* event) override {
-        const int type = static_cast<int>(event->type());
-        if (type == WM_MAP_CHANGED || type == WM_LANGUAGE_CHANGED) {
-            messages.emplace_back(type, static_cast<CWindowMessageEvent*>(event)->m_nWParam);
-            return true;
-        }
-        return QWidget::event(event);
-    }
+    std::vector<std::pair<int, qint64>> Take() { return std::exchange(messages, {}); }
 };
 
 using Messages = std::vector<std::pair<int, qint64>>;
@@ -62,6 +56,7 @@ TEST_F(ConfigDialogTest, OpensWithTheStoredChoicesAndEveryLanguageInItsOwnWords)
     settings().WriteInt(KolvexIni::kSectionUI, KolvexIni::kMap, 3);
     settings().SetLanguage(FindLanguageIndex("GER"));
     CTavloConfigDlg dialog(&owner);
+    owner.Listen(dialog);
     dialog.OnInitDialog();
     EXPECT_EQ(dialog.m_cbMap->currentIndex(), 1);
     EXPECT_EQ(dialog.m_cbMap->count(), 2);
@@ -77,10 +72,11 @@ TEST_F(ConfigDialogTest, OpensWithTheStoredChoicesAndEveryLanguageInItsOwnWords)
 
 TEST_F(ConfigDialogTest, EachApplyPostsExactlyItsMessageAndWritesItsSetting) {
     CTavloConfigDlg dialog(&owner);
+    owner.Listen(dialog);
     dialog.OnInitDialog();
     dialog.m_cbMap->setCurrentIndex(1);
     QTest::mouseClick(dialog.m_btnApplyMap, Qt::LeftButton);
-    EXPECT_EQ(owner.Take(), (Messages{{WM_MAP_CHANGED, 1}}));
+    EXPECT_EQ(owner.Take(), (Messages{{kMap, 1}}));
     EXPECT_EQ(Stored(KolvexIni::kMap), "1");
     EXPECT_EQ(dialog.m_nMapType, 1);
     EXPECT_EQ(Stored(KolvexIni::kLangId), "ENG");
@@ -88,7 +84,7 @@ TEST_F(ConfigDialogTest, EachApplyPostsExactlyItsMessageAndWritesItsSetting) {
     const QString englishMap = dialog.m_cbMap->itemText(1);
     dialog.m_cbLanguage->setCurrentIndex(FindLanguageIndex("RUS"));
     QTest::mouseClick(dialog.m_btnApplyLanguage, Qt::LeftButton);
-    EXPECT_EQ(owner.Take(), (Messages{{WM_LANGUAGE_CHANGED, 4}}));
+    EXPECT_EQ(owner.Take(), (Messages{{kLanguage, 4}}));
     EXPECT_EQ(Stored(KolvexIni::kLangId), "RUS");
     EXPECT_EQ(settings().LanguageIndex(), 4);
     // The dialog speaks Russian at once; the map entries stay as opened.
@@ -103,6 +99,7 @@ TEST_F(ConfigDialogTest, EachApplyPostsExactlyItsMessageAndWritesItsSetting) {
 
 TEST_F(ConfigDialogTest, CancelKeepsWhatWasApplied) {
     CTavloConfigDlg dialog(&owner);
+    owner.Listen(dialog);
     dialog.OnInitDialog();
     dialog.m_cbMap->setCurrentIndex(1);
     QTest::mouseClick(dialog.m_btnApplyMap, Qt::LeftButton);
@@ -120,12 +117,13 @@ TEST_F(ConfigDialogTest, CancelKeepsWhatWasApplied) {
 
 TEST_F(ConfigDialogTest, OkAppliesBoth) {
     CTavloConfigDlg dialog(&owner);
+    owner.Listen(dialog);
     dialog.OnInitDialog();
     dialog.m_cbMap->setCurrentIndex(1);
     dialog.m_cbLanguage->setCurrentIndex(FindLanguageIndex("UKR"));
     QTest::mouseClick(dialog.m_btnOk, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(owner.Take(), (Messages{{WM_MAP_CHANGED, 1}, {WM_LANGUAGE_CHANGED, 15}}));
+    EXPECT_EQ(owner.Take(), (Messages{{kMap, 1}, {kLanguage, 15}}));
     EXPECT_EQ(dialog.m_nMapType, 1);
     EXPECT_EQ(Stored(KolvexIni::kMap), "1");
     EXPECT_EQ(Stored(KolvexIni::kLangId), "UKR");
@@ -134,14 +132,16 @@ TEST_F(ConfigDialogTest, OkAppliesBoth) {
     // Unchanged, OK still writes and announces both.
     settings().WriteString(KolvexIni::kSectionUI, KolvexIni::kLangId, QString());
     CTavloConfigDlg again(&owner);
+    owner.Listen(again);
     again.OnInitDialog();
     QTest::mouseClick(again.m_btnOk, Qt::LeftButton);
-    EXPECT_EQ(owner.Take(), (Messages{{WM_MAP_CHANGED, 1}, {WM_LANGUAGE_CHANGED, 15}}));
+    EXPECT_EQ(owner.Take(), (Messages{{kMap, 1}, {kLanguage, 15}}));
     EXPECT_EQ(Stored(KolvexIni::kLangId), "UKR");
 }
 
 TEST_F(ConfigDialogTest, TheLanguageIsOnlyChosenAndTypedMapTextFallsBack) {
     CTavloConfigDlg dialog(&owner);
+    owner.Listen(dialog);
     dialog.OnInitDialog();
     // Typing into the language list picks a listed language, never a text.
     EXPECT_FALSE(dialog.m_cbLanguage->isEditable());
@@ -156,7 +156,7 @@ TEST_F(ConfigDialogTest, TheLanguageIsOnlyChosenAndTypedMapTextFallsBack) {
     settings().SetMapType(1);
     dialog.m_cbMap->setEditText("Mars");
     QTest::mouseClick(dialog.m_btnApplyMap, Qt::LeftButton);
-    EXPECT_EQ(owner.Take(), (Messages{{WM_MAP_CHANGED, 0}}));
+    EXPECT_EQ(owner.Take(), (Messages{{kMap, 0}}));
     EXPECT_EQ(settings().ReadMapType(), 0);
 }
 

@@ -62,7 +62,7 @@ private slots:
         for (int i = 0; i < 200; ++i)
             map.RunScript(QStringLiteral("path_plot(48.%1,11.500000)").arg(100000 + i));
         map.RunScript("pathdrived_plot(48.100000,11.500000)");
-        QVERIFY(map.MoveMarker(48.0600, 11.3000)); // 48 deg 6 min, 11 deg 30 min
+        QVERIFY(map.MoveMarker(48.1, 11.5)); // 48 deg 6 min, 11 deg 30 min
         QVERIFY(!map.IsPageReady());
         QVERIFY(WaitUntilReady(map));
 
@@ -123,7 +123,7 @@ private slots:
             QSKIP(qPrintable(why));
         CHtmlMapDlg map;
         map.LoadMapPage();
-        QVERIFY(map.MoveMarker(48.0830, 11.3430));
+        QVERIFY(map.MoveMarker(48.138333333, 11.571666667)); // 48 deg 8.3 min, 11 deg 34.3 min
         QVERIFY(WaitUntilReady(map));
         const QJsonObject state = MapState(map);
         UseCLocale();

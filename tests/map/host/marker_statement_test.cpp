@@ -1,5 +1,9 @@
-// The marker call's text: degrees-and-minutes conversion and C-locale "%f".
+// The marker call's text: the camera's degrees-and-minutes form converted
+// to decimal degrees, written as C-locale "%f".
 #include "marker_statement.h"
+
+#include "formats/fixed_point_text.h"
+#include "tracks/track_math.h"
 
 #include "german_locale.h"
 
@@ -26,7 +30,8 @@ private slots:
         QFETCH(double, lat);
         QFETCH(double, lon);
         QFETCH(QString, statement);
-        QCOMPARE(kolvex::MarkerStatement(lat, lon), statement);
+        QCOMPARE(kolvex::MarkerStatement(kolvex::DdmmToDegrees(lat), kolvex::DdmmToDegrees(lon)),
+                 statement);
     }
 
     // QApplication adopts the user's locale for the C library; a German one
@@ -37,8 +42,10 @@ private slots:
         if (const QString why = UseGermanLocale(dir); !why.isEmpty())
             QSKIP(qPrintable(why));
 
-        QCOMPARE(kolvex::MarkerStatement(48.0830, 11.3430), "movpos(48.138333, 11.571667)");
-        QCOMPARE(kolvex::FixedSixDecimals(1234567.25), "1234567.250000");
+        QCOMPARE(
+            kolvex::MarkerStatement(kolvex::DdmmToDegrees(48.0830), kolvex::DdmmToDegrees(11.3430)),
+            "movpos(48.138333, 11.571667)");
+        QCOMPARE(kolvex::FormatFixed6(1234567.25), "1234567.250000");
 
         UseCLocale();
     }

@@ -1,6 +1,6 @@
 #include "replacing_file.h"
 
-#include "library/native_path.h"
+#include "native_path.h"
 
 #include <cerrno>
 #include <cstdio>
