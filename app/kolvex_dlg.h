@@ -131,10 +131,10 @@ public:
     void OnLanguageChanged();
     void OnMapChanged();
     // Opens what the open dialog chose: a disk (its mount point), a folder
-    // or one file (kolvex_dlg_open.cpp).
+    // or one file (kolvex_dlg_recording_choice.cpp).
     void OpenSource(int source, const QString& path);
 
-    // Transport (kolvex_dlg_playback.cpp).
+    // Transport (kolvex_dlg_transport.cpp).
     void OnPlayPause();
     void OnStop();
     void OnChangeRate(int step);
@@ -157,7 +157,7 @@ public:
     int64_t CurrentCameraStart() const;
 
     // Commands on the ticked groups' files and the track export
-    // (kolvex_dlg_files.cpp).
+    // (kolvex_dlg_file_commands.cpp).
     void OnDelete();
     // After the list changed: the loaded recording keeps its row, or, when
     // it is gone, nothing of it stays on the instruments.
@@ -186,7 +186,7 @@ public:
     // Where the snapshot goes ("" when cancelled); the save dialog asks.
     virtual QString ChooseSnapshotPath();
 
-    // Playing through the recordings (kolvex_dlg_open.cpp).
+    // Playing through the recordings (kolvex_dlg_recording_choice.cpp).
     enum class PlayStart { Deferred, List, Next, BackToFirst, Disk, SingleFile };
     void PlayRecording(int index, PlayStart start);
     void OpenRearRecording(const QString& frontPath);
@@ -208,7 +208,8 @@ public:
     void OnCancel();
 
     // Keys beyond the dialog's own and dropped recordings
-    // (kolvex_dlg_keys.cpp). HandleShortcut returns whether the key was one.
+    // (kolvex_dlg_keys_and_drops.cpp). HandleShortcut returns whether the
+    // key was one.
     bool HandleShortcut(QKeyEvent* event);
     // Space is play/pause wherever the focus is in this window (a button,
     // a list, the map), except in a field that takes text.
@@ -236,7 +237,7 @@ public:
     bool OpenPath(const QString& path);
 
     // The current recording's driving events on the slider, the graph and
-    // the map (kolvex_dlg_events.cpp).
+    // the map (kolvex_dlg_trip.cpp).
     void ShowDrivingEvents();
     // The trip figures as the tips of the group and file lists' rows.
     void InstallTripTips();

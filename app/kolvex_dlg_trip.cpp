@@ -1,5 +1,7 @@
-// The current recording's driving events on the position slider, the
-// G-sensor graph and the map, found again whenever a recording is loaded.
+// CKolvexDlg: the trip. Its figures as the tips of the lists' rows and in
+// the trip panel (T), and the current recording's driving events on the
+// position slider, the G-sensor graph and the map, found again whenever a
+// recording is loaded.
 #include "kolvex_dlg.h"
 
 #include "camera_clock_text.h"
