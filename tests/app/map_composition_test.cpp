@@ -8,6 +8,7 @@
 #include "app/kolvex_dlg.h"
 #include "map/view/html_map_dlg.h"
 #include "map/view/web_engine_setup.h"
+#include "settings/dialog/tavlo_config_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -131,6 +133,35 @@ TEST_F(MapCompositionTest, AKeyPressedOnTheMapReachesTheWindow) {
     EXPECT_TRUE(
         WaitFor([&] { return window.m_pInfoPanel && window.m_pInfoPanel->isVisible(); }, 5000))
         << "F1 pressed on the map did not reach the window";
+}
+
+TEST_F(MapCompositionTest, OkInTheConfigurationDialogLoadsTheMapPageOnce) {
+    CKolvexDlg window;
+    ASSERT_NO_FATAL_FAILURE(ShowWithMap(window));
+
+    // Each load the view starts is one the user sees: the map goes blank
+    // and comes back.
+    int loads = 0;
+    QObject::connect(window.m_pMapDlg->View(), &QWebEngineView::loadStarted, &window,
+                     [&] { ++loads; });
+    bool accepted = false;
+    QTimer okPresser;
+    QObject::connect(&okPresser, &QTimer::timeout, &window, [&] {
+        if (auto* dialog = qobject_cast<CTavloConfigDlg*>(QApplication::activeModalWidget())) {
+            accepted = true;
+            dialog->accept();
+        }
+    });
+    okPresser.start(50);
+    window.OnCommand(IDC_CONFIG);
+    okPresser.stop();
+    ASSERT_TRUE(accepted) << "the configuration dialog did not open";
+
+    // Whatever the OK reloads has started and finished well within this.
+    EXPECT_TRUE(WaitFor([&] { return loads > 0 && window.m_pMapDlg->IsPageReady(); }, 30000));
+    QTest::qWait(1500);
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(window.m_pMapDlg->IsPageReady());
 }
 
 } // namespace
