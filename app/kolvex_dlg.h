@@ -6,6 +6,7 @@
 
 #include "full_screen_controls.h"
 #include "playback_controller.h"
+#include "window_buttons.h"
 
 #include "controls/gdip_button.h"
 #include "controls/gsensor_ctrl.h"
@@ -59,33 +60,6 @@ enum WindowTimer : int {
     TIMER_OPEN_GUARD = 106,
 };
 
-// Commands: the ids of the controls whose click they are.
-enum WindowCommand : int {
-    IDC_MAXIMIZE = 4,
-    IDC_OPEN = 1001,
-    IDC_SAVE_AS = 1005,
-    IDC_SNAPSHOT = 1006,
-    IDC_DELETE = 1013,
-    IDC_CONFIG = 1014,
-    IDC_PLAY = 1015,
-    IDC_STOP = 1016,
-    IDC_FAST = 1017,
-    IDC_SLOW = 1018,
-    IDC_AUTO_NEXT = 1021,
-    IDC_ROTATE = 1022,
-    IDC_KML = 1023,
-    IDC_MAP = 1024,
-    IDC_GSENSOR = 1025,
-    IDC_UNLOCK = 1026,
-    IDC_MINIMIZE = 1044,
-    IDC_CLOSE = 1045,
-    IDC_MUTE = 1046,
-    IDC_SMALL = 1052,
-    IDC_MEDIUM = 1059,
-    IDC_LARGE = 1060,
-    ID_APP_ABOUT = 57670,
-};
-
 class CKolvexDlg : public QDialog, public IMainWindowLink {
     Q_OBJECT
 public:
@@ -112,7 +86,8 @@ public:
     // one with radius 30; the whole rectangle in full screen.
     QRegion WindowShape(int width, int height) const;
 
-    // Commands of the buttons and the window menu.
+    // Commands of the buttons and the window menu: the handler of the
+    // command's row in the button table.
     void OnCommand(int id);
     void OnSmallWindow();
     void OnMediumWindow();
@@ -139,6 +114,11 @@ public:
     void OnStop();
     void OnChangeRate(int step);
     void OnSeekChanged();
+    // Moves the pending seek by `deltaMs` from where the picture is (or the
+    // pending target), within the recording.
+    void SeekBy(int64_t deltaMs);
+    // The pending seek to `timeMs`, within the recording (Home: its start).
+    void SeekTo(int64_t timeMs);
     void OnVolumeChanged();
     void OnMute();
     void OnSnapshot();
@@ -217,11 +197,6 @@ public:
     // In full screen: the mouse at the bottom of the screen calls the
     // controls (m_fullScreenControls).
     void OnFullScreenMouseMove(QObject* receiver, const QMouseEvent* event);
-    // Moves the pending seek by `deltaMs` from where the picture is (or the
-    // pending target), within the recording.
-    void SeekBy(int64_t deltaMs);
-    // The pending seek to `timeMs`, within the recording (Home: its start).
-    void SeekTo(int64_t timeMs);
     void StepVolume(int delta);
     // Plays the recording `step` rows away in the file list, as its
     // double-click does.
@@ -255,29 +230,22 @@ public:
     virtual QRect MonitorRect() const;
 
     // Members, as the rest of the window reads and writes them.
-    QString m_strTitle = QStringLiteral("KolvexPlayer");
-    int m_nTitleSize = 24;
-    QIcon m_hIcon;
     int m_nClientWidth = 0;
     int m_nClientHeight = 0;
-    int m_bMaximized = 0;
-    int m_bFullScreen = 0;
-    int m_bMinimized = 0;
-    int m_nRestoreTop = 0;
-    int m_nRestoreLeft = 0;
-    int m_nRestoreWidth = 0;
-    int m_nRestoreHeight = 0;
-    int m_bMapEnabled = 1;
-    int m_bGSensorEnabled = 1;
-    uint8_t m_bResizing = 0;
+    bool m_bMaximized = false;
+    bool m_bFullScreen = false;
+    bool m_bMinimized = false;
+    bool m_bMapEnabled = true;
+    bool m_bGSensorEnabled = true;
+    bool m_bResizing = false;
     QRect m_rcMapSplit;
     QRect m_rcListSplit;
     QRect m_rcColumnSplit;
     QPoint m_ptCursor;
     int m_nFullScreenVideo = 0;
-    uint8_t m_bDragMapSplit = 0;
-    uint8_t m_bDragListSplit = 0;
-    uint8_t m_bDragColumnSplit = 0;
+    bool m_bDragMapSplit = false;
+    bool m_bDragListSplit = false;
+    bool m_bDragColumnSplit = false;
     int m_nColumnWidth = 240;
     int m_nMapHeight = 240;
     int m_nListHeight = 120;
@@ -316,7 +284,6 @@ public:
     CVideoStatic m_rearVideo;
     CVideoSlider m_positionSlider;
     CMySliderControl m_volumeSlider;
-    QColor m_brBackground{5, 5, 5};
     CTavloToolTipCtrl m_toolTip;
     CGdipButton m_btnClose, m_btnMaximize, m_btnMinimize, m_btnAbout, m_btnMute;
     CPngStatic m_gpsIcon, m_logo, m_banner;
@@ -356,7 +323,8 @@ private:
     void CreateControls();
     // The controller's signals to the window's handlers.
     void ListenToPlayback();
-    void BindCommand(CGdipButton& button, int id);
+    // Each button's pictures, from its row.
+    void SkinButtons();
     void MoveWindowTo(const QRect& rect);
     void SaveRestoreRect();
     void ShowSurfacesAfterMinimise();
@@ -372,6 +340,14 @@ private:
     QWidget* Placeholder() const { return m_pMapPlaceholder; }
 
     Options m_options;
+    // Where maximise and full screen bring the window back to.
+    QRect m_restoreRect;
+    // What the window paints on its own surface: the background, and the
+    // title in the top strip.
+    QString m_strTitle = QStringLiteral("KolvexPlayer");
+    int m_nTitleSize = 24;
+    QIcon m_hIcon;
+    QColor m_brBackground{5, 5, 5};
     QWidget* m_pMapPlaceholder = nullptr; // control 1004
     std::unique_ptr<MapViewLink> m_pMapLink;
     std::unique_ptr<CScreenSaverInhibitor> m_pInhibitor;

@@ -60,19 +60,26 @@ CGSensorCtrl::CGSensorCtrl(QWidget* parent)
     : QWidget(parent), m_labelFont(CellFont(kLabelCellHeight)),
       m_legendFont(CellFont(kLegendCellHeight)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    ComputePlotRect();
-    UpdateTimeScale();
+    Relayout();
 }
 
 void CGSensorCtrl::ClearSamples() {
     m_samples.clear();
     m_dCurrentMs = 0;
-    update();
+    Relayout();
 }
 
 void CGSensorCtrl::SetScale(double rawScale, double maxG) {
     m_dRawScale = rawScale == 0 ? 8.0 : rawScale;
     m_dMaxG = maxG == 0 ? 8.0 : maxG;
+    Relayout();
+}
+
+void CGSensorCtrl::SetAxisShown(int axis, bool shown) {
+    if (axis < 0 || axis >= 3)
+        return;
+    m_bShowAxis[static_cast<size_t>(axis)] = shown;
+    Relayout();
 }
 
 void CGSensorCtrl::AppendSamples(int count, const int8_t* samples) {
@@ -81,6 +88,7 @@ void CGSensorCtrl::AppendSamples(int count, const int8_t* samples) {
     m_samples.reserve(m_samples.size() + static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         m_samples.push_back({samples[3 * i], samples[3 * i + 1], samples[3 * i + 2]});
+    Relayout();
 }
 
 void CGSensorCtrl::ComputePlotRect() {
@@ -97,6 +105,16 @@ void CGSensorCtrl::ComputePlotRect() {
 }
 
 void CGSensorCtrl::UpdateTimeScale() {
+    Relayout();
+}
+
+void CGSensorCtrl::Relayout() {
+    ComputeTimeScale();
+    LayoutLegend();
+    update();
+}
+
+void CGSensorCtrl::ComputeTimeScale() {
     ComputePlotRect();
     m_dDurationMs =
         m_dSamplesPerMs > 0 ? static_cast<double>(m_samples.size()) / m_dSamplesPerMs : 0.0;
@@ -115,7 +133,7 @@ double CGSensorCtrl::PaintSpanMs() const {
 
 void CGSensorCtrl::SetCurrentTime(int32_t ms) {
     m_dCurrentMs = ms;
-    UpdateTimeScale();
+    ComputeTimeScale();
     if (m_dDurationMs < m_dCurrentMs)
         m_dCurrentMs = m_dDurationMs;
     else if (m_dCurrentMs < 0)
@@ -128,12 +146,13 @@ void CGSensorCtrl::SetCurrentTime(int32_t ms) {
         m_dWindowStartMs = current - half; // the cursor in the middle, the curves scroll
     else
         m_dWindowStartMs = duration - span; // the end reached: the cursor moves on
+    LayoutLegend();
     update();
 }
 
 void CGSensorCtrl::SetStopped(bool stopped) {
-    m_bStopped = stopped ? 1 : 0;
-    update();
+    m_bStopped = stopped;
+    Relayout();
 }
 
 double CGSensorCtrl::LegendValue(int axis) const {
@@ -159,7 +178,6 @@ void CGSensorCtrl::paintEvent(QPaintEvent*) {
 
 void CGSensorCtrl::PaintTo(QPainter& painter) {
     painter.fillRect(rect(), Qt::black);
-    UpdateTimeScale();
     const double span = PaintSpanMs();
     const int left = m_nPlotLeft, top = m_rcPlot.top(), bottom = m_rcPlot.bottom() + 1;
 
@@ -243,25 +261,34 @@ void CGSensorCtrl::PaintLabels(QPainter& painter) {
                    Qt::black);
 }
 
-void CGSensorCtrl::PaintLegend(QPainter& painter) {
-    painter.setFont(m_legendFont);
+bool CGSensorCtrl::LegendActive(size_t axis) const {
+    return !m_bStopped && m_bShowAxis[axis] && m_dDurationMs != 0;
+}
+
+void CGSensorCtrl::LayoutLegend() {
     const QFontMetrics metrics(m_legendFont);
-    const int cy = kLegendCellHeight;
     int x = 40;
     for (size_t axis = 0; axis < 3; ++axis) {
-        const QString text = LegendText(static_cast<int>(axis));
-        const int cx = metrics.horizontalAdvance(text);
-        const bool active = !m_bStopped && m_bShowAxis[axis] && m_dDurationMs != 0;
-        const int d = active ? 1 : 0;
-        // The frame hugs the text by one pixel; an active entry stands out
-        // one pixel to the right and down.
-        Draw3dRect(painter, x - 1 + d, 1 + d, x + cx + 1 + d, cy + 3 + d,
-                   active ? QColor(130, 130, 130) : QColor(100, 100, 100),
-                   active ? QColor(80, 80, 80) : QColor(50, 50, 50));
-        DrawTextAt(painter, x + d, d + 2, cy, text, active ? kAxisColours[axis] : kGreyedText,
-                   Qt::black);
-        m_rcLegend[axis] = QRect(x + d, d + 2, cx, cy);
+        const int cx = metrics.horizontalAdvance(LegendText(static_cast<int>(axis)));
+        // An active entry stands out one pixel to the right and down.
+        const int d = LegendActive(axis) ? 1 : 0;
+        m_rcLegend[axis] = QRect(x + d, d + 2, cx, kLegendCellHeight);
         x += cx + 8;
+    }
+}
+
+void CGSensorCtrl::PaintLegend(QPainter& painter) {
+    painter.setFont(m_legendFont);
+    for (size_t axis = 0; axis < 3; ++axis) {
+        const QRect entry = m_rcLegend[axis];
+        const bool active = LegendActive(axis);
+        // The frame hugs the text by one pixel.
+        Draw3dRect(painter, entry.left() - 1, entry.top() - 1, entry.right() + 2,
+                   entry.bottom() + 2, active ? QColor(130, 130, 130) : QColor(100, 100, 100),
+                   active ? QColor(80, 80, 80) : QColor(50, 50, 50));
+        DrawTextAt(painter, entry.left(), entry.top(), kLegendCellHeight,
+                   LegendText(static_cast<int>(axis)), active ? kAxisColours[axis] : kGreyedText,
+                   Qt::black);
     }
 }
 
@@ -281,8 +308,8 @@ void CGSensorCtrl::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     for (size_t axis = 0; axis < 3; ++axis) {
         if (m_rcLegend[axis].contains(pos)) {
-            m_bShowAxis[axis] = !m_bShowAxis[axis];
-            break;
+            SetAxisShown(static_cast<int>(axis), !m_bShowAxis[axis]);
+            return;
         }
     }
     update();
@@ -293,7 +320,7 @@ void CGSensorCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CGSensorCtrl::resizeEvent(QResizeEvent* event) {
-    UpdateTimeScale();
+    Relayout();
     QWidget::resizeEvent(event);
 }
 

@@ -24,12 +24,8 @@ public:
     // The position the thumb takes for a press at `x`, before the range
     // holds it; the current value for a channel of no width.
     int PositionFromX(int x) const;
-
-    // Thumb fill, normally and while it is held; an invalid colour stands
-    // for the palette's button and highlight colours.
-    QColor m_crThumb;
-    QColor m_crThumbPressed;
-    int m_bDragging = 0;
+    // Whether the thumb is held by the mouse.
+    bool Dragging() const { return m_bDragging; }
 
 protected:
     void PaintThumb(QPainter& painter) const;
@@ -44,6 +40,12 @@ protected:
     void NotifyParent(int message);
 
     const int m_nChangedMessage;
+    // Thumb fill, normally and while it is held (the kinds of slider set
+    // theirs); an invalid colour stands for the palette's button and
+    // highlight colours.
+    QColor m_crThumb;
+    QColor m_crThumbPressed;
+    bool m_bDragging = false;
 };
 
 } // namespace kolvex

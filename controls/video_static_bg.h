@@ -19,13 +19,10 @@ public:
     void SetNotifyWindow(QObject* window);
     QObject* NotifyWindow() const;
 
-    // 1 shows the brand picture, any other value the playing picture; the
-    // frame is redrawn at once.
-    void SetIdle(int idle);
-
-    QImage m_bmpIdle;    // skin picture 196, loaded at the first paint
-    QImage m_bmpPlaying; // skin picture 197, loaded at the first paint
-    int m_bIdle = 1;
+    // Idle shows the brand picture, else the playing picture; the frame is
+    // redrawn at once.
+    void SetIdle(bool idle);
+    bool Idle() const { return m_bIdle; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +31,9 @@ protected:
 
 private:
     QPointer<QObject> m_pNotifyWindow;
+    QImage m_bmpIdle;    // skin picture 196
+    QImage m_bmpPlaying; // skin picture 197
+    bool m_bIdle = true;
 };
 
 } // namespace kolvex
