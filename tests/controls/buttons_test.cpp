@@ -36,6 +36,13 @@ struct Fixture {
     CGdipButton& button = *new CGdipButton(&window);
 };
 
+// Play, and pause while checked: the window's play/pause button.
+void MakePlayPause(CGdipButton& button) {
+    button.SetStandardImage(kPlay);
+    button.SetAlternateImage(kPause);
+    button.MakeToggle();
+}
+
 // The button as it shows on its window: its face over what the window drew.
 QImage Face(CGdipButton& button) {
     return button.parentWidget()
@@ -139,9 +146,7 @@ private slots:
 
     void aToggleFlipsOnEveryPress() {
         Fixture f;
-        f.button.SetStandardImage(kPlay);
-        f.button.SetAlternateImage(kPause);
-        f.button.MakeToggle();
+        MakePlayPause(f.button);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         const QImage play = Face(f.button);
         QTest::mouseClick(&f.button, Qt::LeftButton, {}, QPoint(30, 30));
@@ -160,9 +165,7 @@ private slots:
     // button, nothing was clicked and the picture stays as it was.
     void aToggleHeldDownShowsWhatItTurnsTo() {
         Fixture f;
-        f.button.SetStandardImage(kPlay);
-        f.button.SetAlternateImage(kPause);
-        f.button.MakeToggle();
+        MakePlayPause(f.button);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         const QImage play = Face(f.button);
         f.button.setChecked(true);
@@ -199,9 +202,7 @@ private slots:
     // any other repaint: the toggle is what the user sees.
     void aClickFromCodeRepaintsTheToggledPicture() {
         Fixture f;
-        f.button.SetStandardImage(kPlay);
-        f.button.SetAlternateImage(kPause);
-        f.button.MakeToggle();
+        MakePlayPause(f.button);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         const QImage play = f.button.CurrentFace().convertToFormat(QImage::Format_RGB32);
         const PaintCounter counter(&f.button);
