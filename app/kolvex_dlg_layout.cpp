@@ -289,6 +289,10 @@ void CKolvexDlg::SwitchFullScreen() {
                                : M.height();
         MoveWindowTo(QRect(M.left(), M.top(), M.width(), height));
         m_btnPlay.setFocus();
+        // A control hidden with the focus (a list) would keep keys such as
+        // + from the window: the window takes them.
+        if (QWidget* focus = focusWidget(); focus && !focus->isVisible())
+            setFocus();
         m_keyNudgeTimer.start(800, this);
         if (m_nFullScreenVideo == 1) {
             m_rearVideo.hide();
