@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -139,11 +141,15 @@ TEST_F(MapCompositionTest, OkInTheConfigurationDialogLoadsTheMapPageOnce) {
     CKolvexDlg window;
     ASSERT_NO_FATAL_FAILURE(ShowWithMap(window));
 
-    // Each load the view starts is one the user sees: the map goes blank
-    // and comes back.
+    // Each load the page starts is one the user sees: the map goes blank
+    // and comes back. A load cut short by the next one counts too.
     int loads = 0;
-    QObject::connect(window.m_pMapDlg->View(), &QWebEngineView::loadStarted, &window,
-                     [&] { ++loads; });
+    QObject::connect(window.m_pMapDlg->Page(), &QWebEnginePage::loadingChanged, &window,
+                     [&](const QWebEngineLoadingInfo& info) {
+                         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus ||
+                             info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
+                             ++loads;
+                     });
     bool accepted = false;
     QTimer okPresser;
     QObject::connect(&okPresser, &QTimer::timeout, &window, [&] {
