@@ -110,7 +110,6 @@ void CGSensorCtrl::UpdateTimeScale() {
 
 void CGSensorCtrl::Relayout() {
     ComputeTimeScale();
-    LayoutLegend();
     update();
 }
 
@@ -146,7 +145,6 @@ void CGSensorCtrl::SetCurrentTime(int32_t ms) {
         m_dWindowStartMs = current - half; // the cursor in the middle, the curves scroll
     else
         m_dWindowStartMs = duration - span; // the end reached: the cursor moves on
-    LayoutLegend();
     update();
 }
 
@@ -265,22 +263,25 @@ bool CGSensorCtrl::LegendActive(size_t axis) const {
     return !m_bStopped && m_bShowAxis[axis] && m_dDurationMs != 0;
 }
 
-void CGSensorCtrl::LayoutLegend() {
+std::array<QRect, 3> CGSensorCtrl::LegendRects() const {
+    std::array<QRect, 3> rects;
     const QFontMetrics metrics(m_legendFont);
     int x = 40;
     for (size_t axis = 0; axis < 3; ++axis) {
         const int cx = metrics.horizontalAdvance(LegendText(static_cast<int>(axis)));
         // An active entry stands out one pixel to the right and down.
         const int d = LegendActive(axis) ? 1 : 0;
-        m_rcLegend[axis] = QRect(x + d, d + 2, cx, kLegendCellHeight);
+        rects[axis] = QRect(x + d, d + 2, cx, kLegendCellHeight);
         x += cx + 8;
     }
+    return rects;
 }
 
 void CGSensorCtrl::PaintLegend(QPainter& painter) {
     painter.setFont(m_legendFont);
+    const std::array<QRect, 3> rects = LegendRects();
     for (size_t axis = 0; axis < 3; ++axis) {
-        const QRect entry = m_rcLegend[axis];
+        const QRect entry = rects[axis];
         const bool active = LegendActive(axis);
         // The frame hugs the text by one pixel.
         Draw3dRect(painter, entry.left() - 1, entry.top() - 1, entry.right() + 2,
@@ -306,8 +307,9 @@ void CGSensorCtrl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->position().toPoint();
+    const std::array<QRect, 3> rects = LegendRects();
     for (size_t axis = 0; axis < 3; ++axis) {
-        if (m_rcLegend[axis].contains(pos)) {
+        if (rects[axis].contains(pos)) {
             SetAxisShown(static_cast<int>(axis), !m_bShowAxis[axis]);
             return;
         }

@@ -50,9 +50,10 @@ public:
     double LegendValue(int axis) const;
     // The legend entry of `axis`, as drawn.
     QString LegendText(int axis) const;
-    // Where the legend entry of `axis` is drawn and takes clicks; laid out
-    // whenever what it shows changes, so a click finds it before any paint.
-    QRect LegendRect(int axis) const { return m_rcLegend[static_cast<size_t>(axis)]; }
+    // Where the legend entry of `axis` is drawn and takes clicks, from what
+    // it shows now: a click finds it before any paint, and a time report
+    // does not measure texts that may never be painted.
+    QRect LegendRect(int axis) const { return LegendRects()[static_cast<size_t>(axis)]; }
     // Whether the curve of `axis` is drawn (its legend entry switches it).
     bool AxisShown(int axis) const { return m_bShowAxis[static_cast<size_t>(axis)]; }
     void SetAxisShown(int axis, bool shown);
@@ -85,7 +86,7 @@ private:
     void ComputeTimeScale();
     // The legend entries' places: their texts and looks follow the cursor,
     // the samples and the switches.
-    void LayoutLegend();
+    std::array<QRect, 3> LegendRects() const;
     // Whether the legend entry of `axis` shows its colour (and stands out).
     bool LegendActive(size_t axis) const;
     // After a change of what is shown: the scale and the legend anew, then
@@ -117,7 +118,6 @@ private:
     double m_dRawScale = 2.0;
     double m_dMaxG = 2.0;
     bool m_bStopped = false;
-    std::array<QRect, 3> m_rcLegend{};
     std::array<bool, 3> m_bShowAxis{true, true, true};
     QFont m_labelFont;
     QFont m_legendFont;

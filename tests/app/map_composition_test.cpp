@@ -142,7 +142,9 @@ TEST_F(MapCompositionTest, OkInTheConfigurationDialogLoadsTheMapPageOnce) {
     ASSERT_NO_FATAL_FAILURE(ShowWithMap(window));
 
     // Each load the page starts is one the user sees: the map goes blank
-    // and comes back. A load cut short by the next one counts too.
+    // and comes back. The browser folds a load into the next one when they
+    // follow closely, so the loads the view starts are counted too.
+    const int loadsBefore = window.m_pMapDlg->LoadsStarted();
     int loads = 0;
     QObject::connect(window.m_pMapDlg->Page(), &QWebEnginePage::loadingChanged, &window,
                      [&](const QWebEngineLoadingInfo& info) {
@@ -167,6 +169,7 @@ TEST_F(MapCompositionTest, OkInTheConfigurationDialogLoadsTheMapPageOnce) {
     EXPECT_TRUE(WaitFor([&] { return loads > 0 && window.m_pMapDlg->IsPageReady(); }, 30000));
     QTest::qWait(1500);
     EXPECT_EQ(loads, 1);
+    EXPECT_EQ(window.m_pMapDlg->LoadsStarted() - loadsBefore, 1);
     EXPECT_TRUE(window.m_pMapDlg->IsPageReady());
 }
 
