@@ -1,6 +1,6 @@
 #include "full_screen_controls.h"
 
-#include "kolvex_dlg.h"
+#include "window_buttons.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -18,32 +18,37 @@ CFullScreenControls::CFullScreenControls(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FullScreenControls"));
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    for (QWidget* child : {static_cast<QWidget*>(&m_slider), static_cast<QWidget*>(&m_btnSlow),
-                           static_cast<QWidget*>(&m_btnStop), static_cast<QWidget*>(&m_btnPlay),
-                           static_cast<QWidget*>(&m_btnFast)})
-        child->setParent(this);
+    m_slider.setParent(this);
     m_slider.setRange(0, 1000);
     connect(&m_slider, &CSkinSlider::userMoved, this, [this] {
         if (m_onSeek)
             m_onSeek(m_slider.value());
         m_hideTimer.start(kShowMs, this);
     });
-    Bind(m_btnSlow, IDC_SLOW, 137);
-    Bind(m_btnStop, IDC_STOP, 133);
-    Bind(m_btnPlay, IDC_PLAY, 129);
-    Bind(m_btnFast, IDC_FAST, 136);
-    m_btnPlay.SetAlternateImage(132);
-    m_btnPlay.MakeToggle();
+    for (const WindowButton& row : WindowButtons()) {
+        if (row.shown != WindowButton::Shown::AlsoInFullScreen)
+            continue;
+        auto button = std::make_unique<CGdipButton>(this);
+        button->SetStandardImage(row.picture);
+        if (row.alternatePicture != 0) {
+            button->SetAlternateImage(row.alternatePicture);
+            button->MakeToggle();
+        }
+        connect(button.get(), &QAbstractButton::clicked, this, [this, command = row.command] {
+            if (m_onCommand)
+                m_onCommand(command);
+        });
+        m_buttons.push_back({row.command, std::move(button)});
+    }
     setMouseTracking(true);
     hide();
 }
 
-void CFullScreenControls::Bind(CGdipButton& button, int command, int picture) {
-    button.SetStandardImage(picture);
-    connect(&button, &QAbstractButton::clicked, this, [this, command] {
-        if (m_onCommand)
-            m_onCommand(command);
-    });
+CGdipButton* CFullScreenControls::Button(WindowCommand command) const {
+    for (const PanelButton& b : m_buttons)
+        if (b.command == command)
+            return b.button.get();
+    return nullptr;
 }
 
 void CFullScreenControls::ShowAlong(const QRect& area) {
@@ -53,12 +58,10 @@ void CFullScreenControls::ShowAlong(const QRect& area) {
     m_hideTimer.start(kShowMs, this);
 }
 
-void CFullScreenControls::Follow(int playAltState, int sliderPosition) {
-    if (m_btnPlay.m_bAltState != playAltState) {
-        m_btnPlay.m_bAltState = playAltState;
-        m_btnPlay.update();
-    }
-    if (!m_slider.m_bDragging)
+void CFullScreenControls::Follow(bool playing, int sliderPosition) {
+    if (CGdipButton* play = Button(IDC_PLAY))
+        play->setChecked(playing);
+    if (!m_slider.Dragging())
         m_slider.setValue(sliderPosition);
 }
 
@@ -82,12 +85,18 @@ void CFullScreenControls::paintEvent(QPaintEvent*) {
 void CFullScreenControls::resizeEvent(QResizeEvent*) {
     const int W = width();
     m_slider.setGeometry(10, 8, std::max(0, W - 20), 20);
-    // The transport as in the window: slower, stop, play (larger), faster.
-    const int left = W / 2 - (40 + 1 + 40 + 1 + 48 + 1 + 40) / 2;
-    m_btnSlow.setGeometry(left, 44, 40, 40);
-    m_btnStop.setGeometry(left + 41, 44, 40, 40);
-    m_btnPlay.setGeometry(left + 82, 36, 48, 48);
-    m_btnFast.setGeometry(left + 131, 44, 40, 40);
+    // The transport as in the window (slower, stop, play, faster), play
+    // larger; centred, bottoms in line, a pixel apart.
+    const auto side = [](WindowCommand command) { return command == IDC_PLAY ? 48 : 40; };
+    int width = -1;
+    for (const PanelButton& b : m_buttons)
+        width += side(b.command) + 1;
+    int x = W / 2 - width / 2;
+    for (const PanelButton& b : m_buttons) {
+        const int s = side(b.command);
+        b.button->setGeometry(x, 84 - s, s, s);
+        x += s + 1;
+    }
 }
 
 void CFullScreenControls::timerEvent(QTimerEvent* event) {
@@ -96,7 +105,7 @@ void CFullScreenControls::timerEvent(QTimerEvent* event) {
         return;
     }
     // Not while the user holds the slider.
-    if (m_slider.m_bDragging)
+    if (m_slider.Dragging())
         return;
     m_hideTimer.stop();
     hide();

@@ -7,6 +7,8 @@
 // is a native window, and Qt's own painting of the main window lies under it.
 #pragma once
 
+#include "window_buttons.h"
+
 #include "controls/gdip_button.h"
 #include "controls/video_slider.h"
 
@@ -14,6 +16,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace kolvex {
 
@@ -27,7 +31,9 @@ public:
     explicit CFullScreenControls(QWidget* parent);
 
     CVideoSlider& Slider() { return m_slider; }
-    CGdipButton& PlayButton() { return m_btnPlay; }
+    // The button of `command`; null when the controls have none.
+    CGdipButton* Button(WindowCommand command) const;
+    CGdipButton& PlayButton() { return *Button(IDC_PLAY); }
 
     // Runs the command of a button (the main window's command ids), or the
     // seek to a slider position (0..1000).
@@ -37,8 +43,9 @@ public:
     // Along the bottom of `area` (the parent's coordinates), shown and on
     // top, for kShowMs from now.
     void ShowAlong(const QRect& area);
-    // The play button's picture and the slider's place, from the window's.
-    void Follow(int playAltState, int sliderPosition);
+    // The play button's picture (pause while `playing`) and the slider's
+    // place, from the window's.
+    void Follow(bool playing, int sliderPosition);
 
 protected:
     bool event(QEvent* event) override;
@@ -47,10 +54,15 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void Bind(CGdipButton& button, int command, int picture);
+    // The transport's buttons: those of the window's button table that show
+    // in full screen, in its order.
+    struct PanelButton {
+        WindowCommand command;
+        std::unique_ptr<CGdipButton> button;
+    };
 
     CVideoSlider m_slider;
-    CGdipButton m_btnSlow, m_btnStop, m_btnPlay, m_btnFast;
+    std::vector<PanelButton> m_buttons;
     QBasicTimer m_hideTimer;
 };
 

@@ -69,17 +69,22 @@ CKolvexDlg::~CKolvexDlg() {
 }
 
 void CKolvexDlg::CreateControls() {
-    // Every control of the template is a child of the window, in the
-    // template's order, so that tab order and stacking follow it.
-    QWidget* children[] = {
-        &m_btnOpen,     &m_frontFrame,   &m_rearFrame,      &m_frontVideo, &m_gsensor,
-        &m_btnSaveAs,   &m_btnSnapshot,  &m_positionSlider, &m_gpsIcon,    &m_rearVideo,
-        &m_btnDelete,   &m_btnConfig,    &m_btnPlay,        &m_btnStop,    &m_btnFast,
-        &m_btnSlow,     &m_volumeSlider, &m_btnAutoNext,    &m_btnRotate,  &m_btnKml,
-        &m_btnMap,      &m_btnGSensor,   &m_btnUnlock,      &m_fileList,   &m_groupList,
-        &m_btnMinimize, &m_btnClose,     &m_btnMute,        &m_logo,       &m_btnSmall,
-        &m_compass,     &m_speed,        &m_btnMedium,      &m_btnLarge,   &m_statusBoard,
-        &m_banner,      &m_btnMaximize,  &m_btnAbout};
+    // The buttons first, in their table's order, which Tab follows; then
+    // the other controls in the template's order, which stacking follows.
+    for (const WindowButton& row : WindowButtons()) {
+        CGdipButton& button = this->*row.button;
+        button.setParent(this);
+        connect(&button, &QAbstractButton::clicked, this,
+                [this, command = row.command] { OnCommand(command); });
+        if (row.shown == WindowButton::Shown::Never) {
+            button.setEnabled(false);
+            button.hide();
+        }
+    }
+    QWidget* children[] = {&m_frontFrame,     &m_rearFrame,   &m_frontVideo, &m_gsensor,
+                           &m_positionSlider, &m_gpsIcon,     &m_rearVideo,  &m_volumeSlider,
+                           &m_fileList,       &m_groupList,   &m_logo,       &m_compass,
+                           &m_speed,          &m_statusBoard, &m_banner};
     for (QWidget* child : children)
         child->setParent(this);
     // The surfaces lie in front of their frames.
@@ -105,33 +110,10 @@ void CKolvexDlg::CreateControls() {
     m_speed.setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_btnPlay.setDefault(true);
-    BindCommand(m_btnPlay, IDC_PLAY);
-    BindCommand(m_btnStop, IDC_STOP);
-    BindCommand(m_btnSlow, IDC_SLOW);
-    BindCommand(m_btnFast, IDC_FAST);
-    BindCommand(m_btnConfig, IDC_CONFIG);
-    BindCommand(m_btnDelete, IDC_DELETE);
-    BindCommand(m_btnSaveAs, IDC_SAVE_AS);
-    BindCommand(m_btnSnapshot, IDC_SNAPSHOT);
-    BindCommand(m_btnOpen, IDC_OPEN);
-    BindCommand(m_btnAutoNext, IDC_AUTO_NEXT);
-    BindCommand(m_btnRotate, IDC_ROTATE);
-    BindCommand(m_btnKml, IDC_KML);
-    BindCommand(m_btnMap, IDC_MAP);
-    BindCommand(m_btnGSensor, IDC_GSENSOR);
-    BindCommand(m_btnUnlock, IDC_UNLOCK);
-    BindCommand(m_btnClose, IDC_CLOSE);
-    BindCommand(m_btnMaximize, IDC_MAXIMIZE);
-    BindCommand(m_btnMinimize, IDC_MINIMIZE);
-    BindCommand(m_btnAbout, ID_APP_ABOUT);
-    BindCommand(m_btnMute, IDC_MUTE);
     // A click writes KML at once; a right-click offers KML or GPX.
     m_btnKml.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&m_btnKml, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ShowExportMenu(m_btnKml.mapToGlobal(at)); });
-    BindCommand(m_btnSmall, IDC_SMALL);
-    BindCommand(m_btnMedium, IDC_MEDIUM);
-    BindCommand(m_btnLarge, IDC_LARGE);
 
     for (CVideoStatic* surface : {&m_frontVideo, &m_rearVideo})
         connect(surface, &CVideoStatic::fullScreenRequested, this,
@@ -175,9 +157,16 @@ void CKolvexDlg::ListenToPlayback() {
             [this](qint64 timeMs) { m_recordings.PlotDrivenPath(static_cast<uint32_t>(timeMs)); });
 }
 
-void CKolvexDlg::BindCommand(CGdipButton& button, int id) {
-    button.setProperty("commandId", id);
-    connect(&button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+void CKolvexDlg::SkinButtons() {
+    for (const WindowButton& row : WindowButtons()) {
+        CGdipButton& button = this->*row.button;
+        if (row.picture != 0)
+            button.SetStandardImage(row.picture);
+        if (row.alternatePicture != 0) {
+            button.SetAlternateImage(row.alternatePicture);
+            button.MakeToggle();
+        }
+    }
 }
 
 bool CKolvexDlg::OnInitDialog() {
@@ -186,9 +175,8 @@ bool CKolvexDlg::OnInitDialog() {
     InstallTripTips();
     setWindowIcon(m_hIcon);
 
-    m_bMapEnabled = settings.ReadInt(KolvexIni::kSectionUI, KolvexIni::kMapEnable, 1) != 0 ? 1 : 0;
-    m_bGSensorEnabled =
-        settings.ReadInt(KolvexIni::kSectionUI, KolvexIni::kGSensorEnable, 1) != 0 ? 1 : 0;
+    m_bMapEnabled = settings.ReadInt(KolvexIni::kSectionUI, KolvexIni::kMapEnable, 1) != 0;
+    m_bGSensorEnabled = settings.ReadInt(KolvexIni::kSectionUI, KolvexIni::kGSensorEnable, 1) != 0;
     if (!m_bGSensorEnabled)
         m_gsensor.hide();
 
@@ -228,55 +216,19 @@ bool CKolvexDlg::OnInitDialog() {
         m_pMapLink = std::make_unique<MapViewLink>(m_pMapDlg);
     }
 
-    m_btnPlay.SetStandardImage(129);
-    m_btnPlay.SetAlternateImage(132);
-    m_btnPlay.MakeToggle();
-    m_btnStop.SetStandardImage(133);
-    m_btnFast.SetStandardImage(136);
-    m_btnSlow.SetStandardImage(137);
-    for (CGdipButton* b : {&m_btnConfig, &m_btnDelete, &m_btnSaveAs, &m_btnSnapshot, &m_btnOpen})
-        b->resize(48, 36);
-    m_btnConfig.SetStandardImage(138);
-    m_btnDelete.SetStandardImage(142);
-    m_btnSaveAs.SetStandardImage(141);
-    m_btnSnapshot.SetStandardImage(140);
-    m_btnOpen.SetStandardImage(139);
-    for (CGdipButton* b : {&m_btnAutoNext, &m_btnKml, &m_btnMap, &m_btnGSensor, &m_btnUnlock})
-        b->resize(48, 48);
-    m_btnAutoNext.SetStandardImage(143);
-    m_btnAutoNext.SetAlternateImage(176);
-    m_btnAutoNext.MakeToggle();
-    m_btnRotate.setEnabled(false);
-    m_btnKml.SetStandardImage(145);
-    m_btnMap.SetStandardImage(146);
-    m_btnGSensor.SetStandardImage(147);
-    m_btnUnlock.SetStandardImage(148);
-    m_btnClose.SetStandardImage(151);
-    m_btnMaximize.SetStandardImage(152);
-    m_btnMinimize.SetStandardImage(153);
-    m_btnAbout.SetStandardImage(154);
-    m_btnSmall.SetStandardImage(1045);
-    m_btnMedium.SetStandardImage(187);
-    m_btnLarge.SetStandardImage(188);
-    m_btnMute.SetStandardImage(156);
-    m_btnMute.SetAlternateImage(155);
-    m_btnMute.MakeToggle();
-    m_btnRotate.hide();
-    m_btnRotate.setEnabled(false);
+    SkinButtons();
 
     m_gpsIcon.LoadFromResource(150);
-    m_gpsIcon.m_bActive = 0;
-    m_gpsIcon.update();
+    m_gpsIcon.SetActive(false);
     m_logo.LoadFromResource(157);
-    m_logo.m_bActive = 1;
+    m_logo.SetActive(true);
     m_logo.setGeometry(8, 4, 40, 40);
     m_banner.setEnabled(false);
 
     m_compass.resize(32, 32);
     for (int id = 167; id <= 174; ++id)
         m_compass.AddImage(id);
-    m_compass.m_nImage = 0;
-    m_compass.update();
+    m_compass.SetImage(0);
 
     m_frontFrame.show();
     m_rearFrame.show();
@@ -298,10 +250,9 @@ bool CKolvexDlg::OnInitDialog() {
     m_nClientHeight = rect.height();
     LayoutControls(m_nClientWidth, m_nClientHeight);
 
-    m_statusBoard.m_nBarBitmapId = 189;
+    m_statusBoard.SetBarPicture(189);
     // Light, to read over both the bar and the dark rest.
-    m_statusBoard.m_crText = QColor(235, 235, 235);
-    m_statusBoard.update();
+    m_statusBoard.SetTextColour(QColor(235, 235, 235));
     ApplyToolTipTexts();
 
     // The lists: report view, lock icons, columns; the group list first.
@@ -327,25 +278,16 @@ void CKolvexDlg::ApplyToolTipTexts() {
     constexpr int kToolTipIcon = 161;
     m_toolTip.RemoveAllTools();
     m_toolTip.RemoveAllToolImages();
-    const struct {
-        QWidget* control;
-        unsigned id;
-    } tools[] = {
-        {&m_btnAbout, 198},     {&m_btnConfig, 183},   {&m_btnDelete, 182},  {&m_btnClose, 195},
-        {&m_btnFast, 186},      {&m_btnRotate, 190},   {&m_btnGSensor, 193}, {&m_btnKml, 191},
-        {&m_btnUnlock, 194},    {&m_btnAutoNext, 189}, {&m_btnMap, 192},     {&m_btnMaximize, 196},
-        {&m_btnMinimize, 197},  {&m_btnOpen, 179},     {&m_btnPlay, 134},    {&m_btnSaveAs, 181},
-        {&m_btnSlow, 184},      {&m_btnSnapshot, 180}, {&m_btnStop, 185},    {&m_btnMute, 188},
-        {&m_volumeSlider, 187}, {&m_speed, 199},       {&m_btnSmall, 137},   {&m_btnMedium, 138},
-        {&m_btnLarge, 139},
+    const auto addTool = [this](QWidget* control, unsigned id) {
+        const QString text = LoadLangString(id);
+        m_toolTip.AddTool(control, text);
+        m_toolTip.AddToolImage({control, 0, kToolTipIcon});
+        control->setAccessibleName(text);
     };
-    for (const auto& tool : tools) {
-        const QString text = LoadLangString(tool.id);
-        m_toolTip.AddTool(tool.control, text);
-        tool.control->setAccessibleName(text);
-    }
-    for (const auto& tool : tools)
-        m_toolTip.AddToolImage({tool.control, 0, kToolTipIcon});
+    for (const WindowButton& row : WindowButtons())
+        addTool(&(this->*row.button), row.tip);
+    addTool(&m_volumeSlider, 187);
+    addTool(&m_speed, 199);
     // The lists have no tips; a screen reader names them by what their
     // rows are.
     m_groupList.setAccessibleName(LoadLangString(StringId::ColumnGroup));
@@ -360,80 +302,10 @@ bool CKolvexDlg::ConfirmOverwrite(const QString& targetPath) {
 }
 
 void CKolvexDlg::OnCommand(int id) {
-    if (CopyRunning() && (id == IDC_OPEN || id == IDC_SAVE_AS || id == IDC_DELETE ||
-                          id == IDC_UNLOCK || id == IDC_CONFIG))
+    const WindowButton* row = FindWindowButton(id);
+    if (!row || !row->handler || (row->waitsForCopy && CopyRunning()))
         return;
-    switch (id) {
-    case IDC_SMALL:
-        OnSmallWindow();
-        break;
-    case IDC_MEDIUM:
-        OnMediumWindow();
-        break;
-    case IDC_LARGE:
-        OnLargeWindow();
-        break;
-    case IDC_MAXIMIZE:
-        OnMaximizeRestore();
-        break;
-    case IDC_MINIMIZE:
-        OnMinimize();
-        break;
-    case ID_APP_ABOUT:
-        OnAbout();
-        break;
-    case IDC_OPEN:
-        OnOpen();
-        break;
-    case IDC_CONFIG:
-        OnConfig();
-        break;
-    case IDC_PLAY:
-        OnPlayPause();
-        break;
-    case IDC_STOP:
-        OnStop();
-        break;
-    case IDC_FAST:
-        OnChangeRate(+1);
-        break;
-    case IDC_SLOW:
-        OnChangeRate(-1);
-        break;
-    case IDC_MUTE:
-        OnMute();
-        break;
-    case IDC_SNAPSHOT:
-        OnSnapshot();
-        break;
-    case IDC_DELETE:
-        OnDelete();
-        break;
-    case IDC_SAVE_AS:
-        OnSaveAs();
-        break;
-    case IDC_UNLOCK:
-        OnUnlock();
-        break;
-    case IDC_KML:
-        OnKml();
-        break;
-    case IDC_MAP:
-        OnMapSwitch();
-        break;
-    case IDC_GSENSOR:
-        OnGSensorSwitch();
-        break;
-    case IDC_AUTO_NEXT:
-        m_playback.SetAutoNext(!m_playback.AutoNext());
-        break;
-    case IDC_CLOSE:
-        // Posted, as a close message is: the click finishes first.
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-        break;
-    default:
-        break; // the other commands come with playback and the lists
-    }
+    row->handler(*this);
 }
 
 bool CKolvexDlg::event(QEvent* event) {

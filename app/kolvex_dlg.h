@@ -6,6 +6,7 @@
 
 #include "full_screen_controls.h"
 #include "playback_controller.h"
+#include "window_buttons.h"
 
 #include "controls/gdip_button.h"
 #include "controls/gsensor_ctrl.h"
@@ -59,33 +60,6 @@ enum WindowTimer : int {
     TIMER_OPEN_GUARD = 106,
 };
 
-// Commands: the ids of the controls whose click they are.
-enum WindowCommand : int {
-    IDC_MAXIMIZE = 4,
-    IDC_OPEN = 1001,
-    IDC_SAVE_AS = 1005,
-    IDC_SNAPSHOT = 1006,
-    IDC_DELETE = 1013,
-    IDC_CONFIG = 1014,
-    IDC_PLAY = 1015,
-    IDC_STOP = 1016,
-    IDC_FAST = 1017,
-    IDC_SLOW = 1018,
-    IDC_AUTO_NEXT = 1021,
-    IDC_ROTATE = 1022,
-    IDC_KML = 1023,
-    IDC_MAP = 1024,
-    IDC_GSENSOR = 1025,
-    IDC_UNLOCK = 1026,
-    IDC_MINIMIZE = 1044,
-    IDC_CLOSE = 1045,
-    IDC_MUTE = 1046,
-    IDC_SMALL = 1052,
-    IDC_MEDIUM = 1059,
-    IDC_LARGE = 1060,
-    ID_APP_ABOUT = 57670,
-};
-
 class CKolvexDlg : public QDialog, public IMainWindowLink {
     Q_OBJECT
 public:
@@ -112,7 +86,8 @@ public:
     // one with radius 30; the whole rectangle in full screen.
     QRegion WindowShape(int width, int height) const;
 
-    // Commands of the buttons and the window menu.
+    // Commands of the buttons and the window menu: the handler of the
+    // command's row in the button table.
     void OnCommand(int id);
     void OnSmallWindow();
     void OnMediumWindow();
@@ -131,14 +106,19 @@ public:
     void OnLanguageChanged();
     void OnMapChanged();
     // Opens what the open dialog chose: a disk (its mount point), a folder
-    // or one file (kolvex_dlg_open.cpp).
+    // or one file (kolvex_dlg_recording_choice.cpp).
     void OpenSource(int source, const QString& path);
 
-    // Transport (kolvex_dlg_playback.cpp).
+    // Transport (kolvex_dlg_transport.cpp).
     void OnPlayPause();
     void OnStop();
     void OnChangeRate(int step);
     void OnSeekChanged();
+    // Moves the pending seek by `deltaMs` from where the picture is (or the
+    // pending target), within the recording.
+    void SeekBy(int64_t deltaMs);
+    // The pending seek to `timeMs`, within the recording (Home: its start).
+    void SeekTo(int64_t timeMs);
     void OnVolumeChanged();
     void OnMute();
     void OnSnapshot();
@@ -157,7 +137,7 @@ public:
     int64_t CurrentCameraStart() const;
 
     // Commands on the ticked groups' files and the track export
-    // (kolvex_dlg_files.cpp).
+    // (kolvex_dlg_file_commands.cpp).
     void OnDelete();
     // After the list changed: the loaded recording keeps its row, or, when
     // it is gone, nothing of it stays on the instruments.
@@ -186,7 +166,7 @@ public:
     // Where the snapshot goes ("" when cancelled); the save dialog asks.
     virtual QString ChooseSnapshotPath();
 
-    // Playing through the recordings (kolvex_dlg_open.cpp).
+    // Playing through the recordings (kolvex_dlg_recording_choice.cpp).
     enum class PlayStart { Deferred, List, Next, BackToFirst, Disk, SingleFile };
     void PlayRecording(int index, PlayStart start);
     void OpenRearRecording(const QString& frontPath);
@@ -208,7 +188,8 @@ public:
     void OnCancel();
 
     // Keys beyond the dialog's own and dropped recordings
-    // (kolvex_dlg_keys.cpp). HandleShortcut returns whether the key was one.
+    // (kolvex_dlg_keys_and_drops.cpp). HandleShortcut returns whether the
+    // key was one.
     bool HandleShortcut(QKeyEvent* event);
     // Space is play/pause wherever the focus is in this window (a button,
     // a list, the map), except in a field that takes text.
@@ -216,11 +197,6 @@ public:
     // In full screen: the mouse at the bottom of the screen calls the
     // controls (m_fullScreenControls).
     void OnFullScreenMouseMove(QObject* receiver, const QMouseEvent* event);
-    // Moves the pending seek by `deltaMs` from where the picture is (or the
-    // pending target), within the recording.
-    void SeekBy(int64_t deltaMs);
-    // The pending seek to `timeMs`, within the recording (Home: its start).
-    void SeekTo(int64_t timeMs);
     void StepVolume(int delta);
     // Plays the recording `step` rows away in the file list, as its
     // double-click does.
@@ -236,7 +212,7 @@ public:
     bool OpenPath(const QString& path);
 
     // The current recording's driving events on the slider, the graph and
-    // the map (kolvex_dlg_events.cpp).
+    // the map (kolvex_dlg_trip.cpp).
     void ShowDrivingEvents();
     // The trip figures as the tips of the group and file lists' rows.
     void InstallTripTips();
@@ -251,29 +227,22 @@ public:
     virtual QRect MonitorRect() const;
 
     // Members, as the rest of the window reads and writes them.
-    QString m_strTitle = QStringLiteral("KolvexPlayer");
-    int m_nTitleSize = 24;
-    QIcon m_hIcon;
     int m_nClientWidth = 0;
     int m_nClientHeight = 0;
-    int m_bMaximized = 0;
-    int m_bFullScreen = 0;
-    int m_bMinimized = 0;
-    int m_nRestoreTop = 0;
-    int m_nRestoreLeft = 0;
-    int m_nRestoreWidth = 0;
-    int m_nRestoreHeight = 0;
-    int m_bMapEnabled = 1;
-    int m_bGSensorEnabled = 1;
-    uint8_t m_bResizing = 0;
+    bool m_bMaximized = false;
+    bool m_bFullScreen = false;
+    bool m_bMinimized = false;
+    bool m_bMapEnabled = true;
+    bool m_bGSensorEnabled = true;
+    bool m_bResizing = false;
     QRect m_rcMapSplit;
     QRect m_rcListSplit;
     QRect m_rcColumnSplit;
     QPoint m_ptCursor;
     int m_nFullScreenVideo = 0;
-    uint8_t m_bDragMapSplit = 0;
-    uint8_t m_bDragListSplit = 0;
-    uint8_t m_bDragColumnSplit = 0;
+    bool m_bDragMapSplit = false;
+    bool m_bDragListSplit = false;
+    bool m_bDragColumnSplit = false;
     int m_nColumnWidth = 240;
     int m_nMapHeight = 240;
     int m_nListHeight = 120;
@@ -312,7 +281,6 @@ public:
     CVideoStatic m_rearVideo;
     CVideoSlider m_positionSlider;
     CMySliderControl m_volumeSlider;
-    QColor m_brBackground{5, 5, 5};
     CTavloToolTipCtrl m_toolTip;
     CGdipButton m_btnClose, m_btnMaximize, m_btnMinimize, m_btnAbout, m_btnMute;
     CPngStatic m_gpsIcon, m_logo, m_banner;
@@ -352,7 +320,8 @@ private:
     void CreateControls();
     // The controller's signals to the window's handlers.
     void ListenToPlayback();
-    void BindCommand(CGdipButton& button, int id);
+    // Each button's pictures, from its row.
+    void SkinButtons();
     void MoveWindowTo(const QRect& rect);
     void SaveRestoreRect();
     void ShowSurfacesAfterMinimise();
@@ -368,6 +337,14 @@ private:
     QWidget* Placeholder() const { return m_pMapPlaceholder; }
 
     Options m_options;
+    // Where maximise and full screen bring the window back to.
+    QRect m_restoreRect;
+    // What the window paints on its own surface: the background, and the
+    // title in the top strip.
+    QString m_strTitle = QStringLiteral("KolvexPlayer");
+    int m_nTitleSize = 24;
+    QIcon m_hIcon;
+    QColor m_brBackground{5, 5, 5};
     QWidget* m_pMapPlaceholder = nullptr; // control 1004
     std::unique_ptr<MapViewLink> m_pMapLink;
     std::unique_ptr<CScreenSaverInhibitor> m_pInhibitor;

@@ -21,6 +21,9 @@ void CKolvexDlg::OnAbout() {
 }
 
 void CKolvexDlg::OnConfig() {
+    // What the dialog applies (its OK applies the map and the language)
+    // reaches the window through the dialog's own messages: the map page is
+    // loaded once, by OnMapChanged, which also gives the new page the track.
     CTavloConfigDlg dialog(this);
     // Posted: the window takes each change after the dialog's own step,
     // in the order the dialog made them.
@@ -31,13 +34,7 @@ void CKolvexDlg::OnConfig() {
         QCoreApplication::postEvent(this,
                                     new CWindowMessageEvent(WM_LANGUAGE_CHANGED, languageRow));
     });
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_nMapType = dialog.m_nMapType;
-    if (m_pMapDlg) {
-        m_pMapDlg->m_nMapType = m_nMapType;
-        m_pMapDlg->LoadFromResource(m_nMapType == 1 ? IDR_HTML_BMAP : IDR_HTML_YMAP);
-    }
+    dialog.exec();
 }
 
 void CKolvexDlg::OnLanguageChanged() {

@@ -201,38 +201,35 @@ void CKolvexDlg::MoveWindowTo(const QRect& rect) {
 
 void CKolvexDlg::OnSmallWindow() {
     const QRect M = MonitorRect();
-    m_bMaximized = 0;
+    m_bMaximized = false;
     setGeometry(M.left() + (M.width() - 800) / 2, M.top() + (M.height() - 560) / 2, 800, 560);
 }
 
 void CKolvexDlg::OnMediumWindow() {
     const QRect M = MonitorRect();
-    m_bMaximized = 0;
+    m_bMaximized = false;
     setGeometry(M.left() + M.width() / 8, M.top() + M.height() / 8,
                 std::max(4 * M.width() / 5, 800), std::max(4 * M.height() / 5, 560));
 }
 
 void CKolvexDlg::OnLargeWindow() {
     const QRect M = MonitorRect();
-    m_bMaximized = 0;
+    m_bMaximized = false;
     setGeometry(M);
 }
 
 void CKolvexDlg::SaveRestoreRect() {
-    m_nRestoreTop = geometry().top();
-    m_nRestoreLeft = geometry().left();
-    m_nRestoreWidth = m_nClientWidth;
-    m_nRestoreHeight = m_nClientHeight;
+    m_restoreRect = QRect(geometry().topLeft(), QSize(m_nClientWidth, m_nClientHeight));
 }
 
 void CKolvexDlg::OnMaximizeRestore() {
     if (!m_bMaximized) {
         SaveRestoreRect();
         MoveWindowTo(MonitorRect());
-        m_bMaximized = 1;
+        m_bMaximized = true;
     } else {
-        MoveWindowTo(QRect(m_nRestoreLeft, m_nRestoreTop, m_nRestoreWidth, m_nRestoreHeight));
-        m_bMaximized = 0;
+        MoveWindowTo(m_restoreRect);
+        m_bMaximized = false;
     }
     if (m_pMapDlg && m_bMapEnabled) {
         m_pMapDlg->hide();
@@ -243,16 +240,16 @@ void CKolvexDlg::OnMaximizeRestore() {
 void CKolvexDlg::ShowSurfacesAfterMinimise() {
     // Only a surface that was playing comes back: an idle frame keeps its
     // picture rather than an empty surface in front of it.
-    m_bMinimized = 0;
-    if (!m_frontFrame.m_bIdle)
+    m_bMinimized = false;
+    if (!m_frontFrame.Idle())
         m_frontVideo.show();
-    if (!m_rearFrame.m_bIdle)
+    if (!m_rearFrame.Idle())
         m_rearVideo.show();
 }
 
 void CKolvexDlg::OnMinimize() {
     showMinimized();
-    m_bMinimized = 1;
+    m_bMinimized = true;
 }
 
 int CKolvexDlg::VideoUnderCursor() {
@@ -284,14 +281,18 @@ void CKolvexDlg::SwitchFullScreen() {
     if (!m_bFullScreen) {
         SaveRestoreRect();
         const QRect M = MonitorRect();
-        m_bFullScreen = 1;
-        m_bMaximized = 0;
+        m_bFullScreen = true;
+        m_bMaximized = false;
         ShowFullScreenControls(false);
         const int height = (M.width() == m_nClientWidth || M.height() == m_nClientHeight)
                                ? M.height() - 1
                                : M.height();
         MoveWindowTo(QRect(M.left(), M.top(), M.width(), height));
         m_btnPlay.setFocus();
+        // A control hidden with the focus (a list) would keep keys such as
+        // + from the window: the window takes them.
+        if (QWidget* focus = focusWidget(); focus && !focus->isVisible())
+            setFocus();
         m_keyNudgeTimer.start(800, this);
         if (m_nFullScreenVideo == 1) {
             m_rearVideo.hide();
@@ -301,10 +302,10 @@ void CKolvexDlg::SwitchFullScreen() {
             m_rearVideo.update();
         }
     } else {
-        m_bFullScreen = 0;
+        m_bFullScreen = false;
         m_fullScreenControls.hide();
         ShowFullScreenControls(true);
-        MoveWindowTo(QRect(m_nRestoreLeft, m_nRestoreTop, m_nRestoreWidth, m_nRestoreHeight));
+        MoveWindowTo(m_restoreRect);
         // The move may not change the size (then no layout runs): lay out
         // for the restored size now, so that the controls come back.
         LayoutControls(m_nClientWidth, m_nClientHeight);
@@ -312,8 +313,8 @@ void CKolvexDlg::SwitchFullScreen() {
         const std::pair<CVideoStaticBg*, CVideoStatic*> windows[] = {{&m_frontFrame, &m_frontVideo},
                                                                      {&m_rearFrame, &m_rearVideo}};
         for (const auto& [frame, surface] : windows) {
-            frame->SetIdle(frame->m_bIdle);
-            surface->setVisible(frame->m_bIdle == 0);
+            frame->SetIdle(frame->Idle());
+            surface->setVisible(!frame->Idle());
         }
     }
 
@@ -322,16 +323,12 @@ void CKolvexDlg::SwitchFullScreen() {
 
 void CKolvexDlg::ShowFullScreenControls(bool show) {
     m_gsensor.setVisible(show && m_bGSensorEnabled);
-    QWidget* controls[] = {
-        &m_btnPlay,      &m_btnStop,   &m_btnSlow,     &m_btnFast,     &m_btnConfig,
-        &m_btnDelete,    &m_btnSaveAs, &m_btnSnapshot, &m_btnOpen,     &m_btnAutoNext,
-        &m_btnKml,       &m_btnMap,    &m_btnGSensor,  &m_btnUnlock,   &m_positionSlider,
-        &m_volumeSlider, &m_gpsIcon,   &m_btnClose,    &m_btnMaximize, &m_btnMinimize,
-        &m_btnAbout,     &m_btnMute,   &m_logo,        &m_groupList,   &m_fileList,
-        &m_compass,      &m_speed,     &m_btnSmall,    &m_btnMedium,   &m_btnLarge};
+    for (const WindowButton& row : WindowButtons())
+        (this->*row.button).setVisible(show && row.shown != WindowButton::Shown::Never);
+    QWidget* controls[] = {&m_positionSlider, &m_volumeSlider, &m_gpsIcon, &m_logo,
+                           &m_groupList,      &m_fileList,     &m_compass, &m_speed};
     for (QWidget* control : controls)
         control->setVisible(show);
-    m_btnRotate.hide();
     m_statusBoard.hide();
     if (m_pMapDlg) {
         if (show && m_bMapEnabled)

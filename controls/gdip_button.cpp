@@ -17,39 +17,26 @@ CGdipButton::CGdipButton(QWidget* parent) : QPushButton(parent) {
     // Reached by Tab, not taken by a click: the window's keyboard focus
     // stays where the user left it.
     setFocusPolicy(Qt::TabFocus);
-    connect(this, &QAbstractButton::pressed, this, &CGdipButton::OnPressed);
 }
 
 bool CGdipButton::SetStandardImage(int pictureId) {
     m_stdImage = skin::loadImage(pictureId);
-    DropFaces();
+    BuildFaces();
     update();
     return !m_stdImage.isNull();
 }
 
 bool CGdipButton::SetAlternateImage(int pictureId) {
-    m_bHaveAlt = 1;
+    m_bHaveAlt = true;
     m_altImage = skin::loadImage(pictureId);
-    DropFaces();
+    BuildFaces();
     update();
     return !m_altImage.isNull();
 }
 
 void CGdipButton::MakeToggle() {
-    if (!m_bHaveAlt)
-        return;
-    m_bToggle = 1;
-}
-
-void CGdipButton::OnPressed() {
-    // The flip belongs to the press, so that the pressed face already shows
-    // the picture the button turns to.
-    if (m_bToggle && !m_bDisabled) {
-        m_bAltState = !m_bAltState;
-        // A click from code (a key) goes by without a pressed repaint: the
-        // new picture must still show.
-        update();
-    }
+    if (m_bHaveAlt)
+        setCheckable(true);
 }
 
 void CGdipButton::focusInEvent(QFocusEvent* event) {
@@ -66,13 +53,11 @@ void CGdipButton::focusOutEvent(QFocusEvent* event) {
 }
 
 void CGdipButton::enterEvent(QEnterEvent* event) {
-    m_bHover = 1;
-    update();
+    update(); // the hover face
     QPushButton::enterEvent(event);
 }
 
 void CGdipButton::leaveEvent(QEvent* event) {
-    m_bHover = 0;
     update();
     QPushButton::leaveEvent(event);
 }
@@ -83,35 +68,16 @@ void CGdipButton::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CGdipButton::resizeEvent(QResizeEvent* event) {
-    DropFaces();
+    BuildFaces();
     QPushButton::resizeEvent(event);
 }
 
-void CGdipButton::moveEvent(QMoveEvent* event) {
-    // The faces carry the skin behind the button; a new place has other
-    // pixels behind it.
-    DropFaces();
-    QPushButton::moveEvent(event);
-}
-
-void CGdipButton::DropFaces() {
-    m_bFacesBuilt = false;
-    m_pCurrentFace = nullptr;
-}
-
-QImage CGdipButton::CaptureBackground() const {
+QImage CGdipButton::ComposeFace(const QImage& picture, QPoint offset) const {
+    // Clear where the picture is: the parent's own painting shows there.
     const qreal ratio = devicePixelRatioF();
-    QImage background(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    background.setDevicePixelRatio(ratio);
-    background.fill(Qt::transparent);
-    if (QWidget* parent = parentWidget())
-        parent->render(&background, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
-    return background;
-}
-
-QImage CGdipButton::ComposeFace(const QImage& background, const QImage& picture,
-                                QPoint offset) const {
-    QImage face = background;
+    QImage face(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    face.setDevicePixelRatio(ratio);
+    face.fill(Qt::transparent);
     if (!picture.isNull()) {
         QPainter painter(&face);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -121,34 +87,32 @@ QImage CGdipButton::ComposeFace(const QImage& background, const QImage& picture,
 }
 
 void CGdipButton::BuildFaces() {
-    const QImage background = CaptureBackground();
-    m_stdNormal = ComposeFace(background, m_stdImage, QPoint(0, 0));
-    m_stdPressed = ComposeFace(background, m_stdImage, QPoint(1, 1));
-    m_stdHover = ComposeFace(background, skin::hoverLook(m_stdImage), QPoint(0, 0));
-    m_grey = ComposeFace(background, skin::greyLook(m_stdImage), QPoint(0, 0));
+    m_stdNormal = ComposeFace(m_stdImage, QPoint(0, 0));
+    m_stdPressed = ComposeFace(m_stdImage, QPoint(1, 1));
+    m_stdHover = ComposeFace(skin::hoverLook(m_stdImage), QPoint(0, 0));
+    m_grey = ComposeFace(skin::greyLook(m_stdImage), QPoint(0, 0));
     if (m_bHaveAlt) {
-        m_altNormal = ComposeFace(background, m_altImage, QPoint(0, 0));
-        m_altPressed = ComposeFace(background, m_altImage, QPoint(1, 1));
-        m_altHover = ComposeFace(background, skin::hoverLook(m_altImage), QPoint(0, 0));
+        m_altNormal = ComposeFace(m_altImage, QPoint(0, 0));
+        m_altPressed = ComposeFace(m_altImage, QPoint(1, 1));
+        m_altHover = ComposeFace(skin::hoverLook(m_altImage), QPoint(0, 0));
     }
-    m_bFacesBuilt = true;
+}
+
+const QImage& CGdipButton::FaceForState() const {
+    if (!isEnabled())
+        return m_grey;
+    // Held down, a toggle already shows the picture a click turns it to.
+    const bool alternate = m_bHaveAlt && (isChecked() != (isDown() && isCheckable()));
+    if (isDown())
+        return alternate ? m_altPressed : m_stdPressed;
+    if (underMouse())
+        return alternate ? m_altHover : m_stdHover;
+    return alternate ? m_altNormal : m_stdNormal;
 }
 
 void CGdipButton::paintEvent(QPaintEvent*) {
-    if (!m_bFacesBuilt)
-        BuildFaces();
-    const bool alternate = m_bAltState && m_bHaveAlt;
-    if (m_bDisabled || !isEnabled())
-        m_pCurrentFace = &m_grey;
-    else if (isDown())
-        m_pCurrentFace = alternate ? &m_altPressed : &m_stdPressed;
-    else if (m_bHover)
-        m_pCurrentFace = alternate ? &m_altHover : &m_stdHover;
-    else
-        m_pCurrentFace = alternate ? &m_altNormal : &m_stdNormal;
-
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), *m_pCurrentFace);
+    painter.drawImage(QPoint(0, 0), FaceForState());
     if (hasFocus() && m_bKeyboardFocus) {
         // The style's dotted focus frame all but vanishes on the dark skin:
         // a solid bright frame tells where Tab went.

@@ -1,7 +1,8 @@
 // An image button of the skin. Its faces (normal, pressed, hover, grey and
-// the alternate picture's normal, pressed and hover) are composed once over
-// the parent's pixels behind the button and then only copied, so a button
-// costs one image copy per repaint.
+// the alternate picture's normal, pressed and hover) are composed once and
+// then only copied over what the parent drew behind the button, so a button
+// costs one image copy per repaint. Which face shows follows the button's
+// own state: enabled, down, under the mouse, checked.
 #pragma once
 
 #include <QColor>
@@ -17,22 +18,15 @@ public:
     // The picture of skin resource `pictureId`; false when the skin has
     // none, and the button then shows only the background behind it.
     bool SetStandardImage(int pictureId);
-    // A second picture, shown while m_bAltState is set.
+    // A second picture, shown while the button is checked.
     bool SetAlternateImage(int pictureId);
-    // With an alternate picture: every press flips m_bAltState.
+    // With an alternate picture: the button is checkable, and every click
+    // flips it between its two pictures.
     void MakeToggle();
+    bool HasAlternateImage() const { return m_bHaveAlt; }
 
-    // The face painted last; null before the first paint.
-    const QImage* CurrentFace() const { return m_pCurrentFace; }
-
-    int m_bHaveAlt = 0;
-    // Written by the owner, followed by update(): the grey face, deaf to
-    // hover, press and toggle looks.
-    int m_bDisabled = 0;
-    int m_bToggle = 0;
-    int m_bHover = 0;
-    // Written by the owner, followed by update(): the alternate picture.
-    int m_bAltState = 0;
+    // The face the button's state shows now.
+    const QImage& CurrentFace() const { return FaceForState(); }
 
     // The frame around a button that has the keyboard focus.
     static const QColor kFocusMarkColour;
@@ -46,22 +40,19 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
-    void OnPressed();
     void BuildFaces();
-    void DropFaces();
-    QImage CaptureBackground() const;
-    QImage ComposeFace(const QImage& background, const QImage& picture, QPoint offset) const;
+    QImage ComposeFace(const QImage& picture, QPoint offset) const;
+    // The face for the button's state now.
+    const QImage& FaceForState() const;
 
     QImage m_altImage;
     QImage m_stdImage;
     QImage m_stdNormal, m_stdPressed, m_stdHover;
     QImage m_altNormal, m_altPressed, m_altHover;
     QImage m_grey;
-    const QImage* m_pCurrentFace = nullptr;
-    bool m_bFacesBuilt = false;
+    bool m_bHaveAlt = false;
     bool m_bKeyboardFocus = false; // reached by Tab: the focus frame shows
 };
 

@@ -60,14 +60,13 @@ CGSensorCtrl::CGSensorCtrl(QWidget* parent)
     : QWidget(parent), m_labelFont(CellFont(kLabelCellHeight)),
       m_legendFont(CellFont(kLegendCellHeight)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    ComputePlotRect();
-    UpdateTimeScale();
+    Relayout();
 }
 
 void CGSensorCtrl::ClearSamples() {
     m_samples.clear();
     m_dCurrentMs = 0;
-    update();
+    Relayout();
 }
 
 void CGSensorCtrl::SetTrack(const GSensorTrack& track) {
@@ -88,6 +87,14 @@ void CGSensorCtrl::SetTrack(const GSensorTrack& track) {
 void CGSensorCtrl::SetScale(double rawScale, double maxG) {
     m_dRawScale = rawScale == 0 ? 8.0 : rawScale;
     m_dMaxG = maxG == 0 ? 8.0 : maxG;
+    Relayout();
+}
+
+void CGSensorCtrl::SetAxisShown(int axis, bool shown) {
+    if (axis < 0 || axis >= 3)
+        return;
+    m_bShowAxis[static_cast<size_t>(axis)] = shown;
+    Relayout();
 }
 
 void CGSensorCtrl::AppendSamples(int count, const int8_t* samples) {
@@ -96,6 +103,7 @@ void CGSensorCtrl::AppendSamples(int count, const int8_t* samples) {
     m_samples.reserve(m_samples.size() + static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         m_samples.push_back({samples[3 * i], samples[3 * i + 1], samples[3 * i + 2]});
+    Relayout();
 }
 
 void CGSensorCtrl::ComputePlotRect() {
@@ -112,6 +120,15 @@ void CGSensorCtrl::ComputePlotRect() {
 }
 
 void CGSensorCtrl::UpdateTimeScale() {
+    Relayout();
+}
+
+void CGSensorCtrl::Relayout() {
+    ComputeTimeScale();
+    update();
+}
+
+void CGSensorCtrl::ComputeTimeScale() {
     ComputePlotRect();
     m_dDurationMs =
         m_dSamplesPerMs > 0 ? static_cast<double>(m_samples.size()) / m_dSamplesPerMs : 0.0;
@@ -130,7 +147,7 @@ double CGSensorCtrl::PaintSpanMs() const {
 
 void CGSensorCtrl::SetCurrentTime(int32_t ms) {
     m_dCurrentMs = ms;
-    UpdateTimeScale();
+    ComputeTimeScale();
     if (m_dDurationMs < m_dCurrentMs)
         m_dCurrentMs = m_dDurationMs;
     else if (m_dCurrentMs < 0)
@@ -147,8 +164,8 @@ void CGSensorCtrl::SetCurrentTime(int32_t ms) {
 }
 
 void CGSensorCtrl::SetStopped(bool stopped) {
-    m_bStopped = stopped ? 1 : 0;
-    update();
+    m_bStopped = stopped;
+    Relayout();
 }
 
 double CGSensorCtrl::LegendValue(int axis) const {
@@ -174,7 +191,6 @@ void CGSensorCtrl::paintEvent(QPaintEvent*) {
 
 void CGSensorCtrl::PaintTo(QPainter& painter) {
     painter.fillRect(rect(), Qt::black);
-    UpdateTimeScale();
     const double span = PaintSpanMs();
     const int left = m_nPlotLeft, top = m_rcPlot.top(), bottom = m_rcPlot.bottom() + 1;
 
@@ -258,25 +274,37 @@ void CGSensorCtrl::PaintLabels(QPainter& painter) {
                    Qt::black);
 }
 
-void CGSensorCtrl::PaintLegend(QPainter& painter) {
-    painter.setFont(m_legendFont);
+bool CGSensorCtrl::LegendActive(size_t axis) const {
+    return !m_bStopped && m_bShowAxis[axis] && m_dDurationMs != 0;
+}
+
+std::array<QRect, 3> CGSensorCtrl::LegendRects() const {
+    std::array<QRect, 3> rects;
     const QFontMetrics metrics(m_legendFont);
-    const int cy = kLegendCellHeight;
     int x = 40;
     for (size_t axis = 0; axis < 3; ++axis) {
-        const QString text = LegendText(static_cast<int>(axis));
-        const int cx = metrics.horizontalAdvance(text);
-        const bool active = !m_bStopped && m_bShowAxis[axis] && m_dDurationMs != 0;
-        const int d = active ? 1 : 0;
-        // The frame hugs the text by one pixel; an active entry stands out
-        // one pixel to the right and down.
-        Draw3dRect(painter, x - 1 + d, 1 + d, x + cx + 1 + d, cy + 3 + d,
-                   active ? QColor(130, 130, 130) : QColor(100, 100, 100),
-                   active ? QColor(80, 80, 80) : QColor(50, 50, 50));
-        DrawTextAt(painter, x + d, d + 2, cy, text, active ? kAxisColours[axis] : kGreyedText,
-                   Qt::black);
-        m_rcLegend[axis] = QRect(x + d, d + 2, cx, cy);
+        const int cx = metrics.horizontalAdvance(LegendText(static_cast<int>(axis)));
+        // An active entry stands out one pixel to the right and down.
+        const int d = LegendActive(axis) ? 1 : 0;
+        rects[axis] = QRect(x + d, d + 2, cx, kLegendCellHeight);
         x += cx + 8;
+    }
+    return rects;
+}
+
+void CGSensorCtrl::PaintLegend(QPainter& painter) {
+    painter.setFont(m_legendFont);
+    const std::array<QRect, 3> rects = LegendRects();
+    for (size_t axis = 0; axis < 3; ++axis) {
+        const QRect entry = rects[axis];
+        const bool active = LegendActive(axis);
+        // The frame hugs the text by one pixel.
+        Draw3dRect(painter, entry.left() - 1, entry.top() - 1, entry.right() + 2,
+                   entry.bottom() + 2, active ? QColor(130, 130, 130) : QColor(100, 100, 100),
+                   active ? QColor(80, 80, 80) : QColor(50, 50, 50));
+        DrawTextAt(painter, entry.left(), entry.top(), kLegendCellHeight,
+                   LegendText(static_cast<int>(axis)), active ? kAxisColours[axis] : kGreyedText,
+                   Qt::black);
     }
 }
 
@@ -294,10 +322,11 @@ void CGSensorCtrl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->position().toPoint();
+    const std::array<QRect, 3> rects = LegendRects();
     for (size_t axis = 0; axis < 3; ++axis) {
-        if (m_rcLegend[axis].contains(pos)) {
-            m_bShowAxis[axis] = !m_bShowAxis[axis];
-            break;
+        if (rects[axis].contains(pos)) {
+            SetAxisShown(static_cast<int>(axis), !m_bShowAxis[axis]);
+            return;
         }
     }
     update();
@@ -308,7 +337,7 @@ void CGSensorCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CGSensorCtrl::resizeEvent(QResizeEvent* event) {
-    UpdateTimeScale();
+    Relayout();
     QWidget::resizeEvent(event);
 }
 

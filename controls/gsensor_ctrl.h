@@ -36,21 +36,73 @@ public:
     void SetScale(double rawScale, double maxG);
     void AppendSamples(int count, const int8_t* samples);
     void UpdateTimeScale();
-    void SetSamplesPerMs(double samplesPerMs) { m_dSamplesPerMs = samplesPerMs; }
-    void SetPixelsPerMs(double pixelsPerMs) { m_dPixelsPerMs = pixelsPerMs; }
-    void SetTimeScaleMode(int mode) { m_nTimeScaleMode = mode; }
+    void SetSamplesPerMs(double samplesPerMs) {
+        m_dSamplesPerMs = samplesPerMs;
+        Relayout();
+    }
+    void SetPixelsPerMs(double pixelsPerMs) {
+        m_dPixelsPerMs = pixelsPerMs;
+        Relayout();
+    }
+    void SetTimeScaleMode(int mode) {
+        m_nTimeScaleMode = mode;
+        Relayout();
+    }
 
     // The value shown in the legend for `axis` (0 = X) at the cursor.
     double LegendValue(int axis) const;
     // The legend entry of `axis`, as drawn.
     QString LegendText(int axis) const;
+    // Where the legend entry of `axis` is drawn and takes clicks, from what
+    // it shows now: a click finds it before any paint, and a time report
+    // does not measure texts that may never be painted.
+    QRect LegendRect(int axis) const { return LegendRects()[static_cast<size_t>(axis)]; }
+    // Whether the curve of `axis` is drawn (its legend entry switches it).
+    bool AxisShown(int axis) const { return m_bShowAxis[static_cast<size_t>(axis)]; }
+    void SetAxisShown(int axis, bool shown);
     // The graph as it paints, at its current size.
     void PaintTo(QPainter& painter);
     // Times (ms from the recording's start) of its driving events: each a
     // dashed orange line where it lies in the shown span.
     void SetEventMarks(std::vector<int64_t> timesMs);
-    std::vector<int64_t> m_eventMarksMs;
+    const std::vector<int64_t>& EventMarks() const { return m_eventMarksMs; }
 
+    const std::vector<Sample>& Samples() const { return m_samples; }
+    // The cursor's time and the time at the plot's left edge, in ms.
+    double CurrentMs() const { return m_dCurrentMs; }
+    double WindowStartMs() const { return m_dWindowStartMs; }
+    double RawScale() const { return m_dRawScale; }
+    double MaxG() const { return m_dMaxG; }
+    bool Stopped() const { return m_bStopped; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ComputePlotRect();
+    // The duration and the span shown, from the samples and the plot's width.
+    void ComputeTimeScale();
+    // The legend entries' places: their texts and looks follow the cursor,
+    // the samples and the switches.
+    std::array<QRect, 3> LegendRects() const;
+    // Whether the legend entry of `axis` shows its colour (and stands out).
+    bool LegendActive(size_t axis) const;
+    // After a change of what is shown: the scale and the legend anew, then
+    // a repaint.
+    void Relayout();
+    // The time shown across the plot, as the paint uses it.
+    double PaintSpanMs() const;
+    void PaintTicks(QPainter& painter, double span);
+    void PaintCurves(QPainter& painter, double span);
+    void PaintLabels(QPainter& painter);
+    void PaintLegend(QPainter& painter);
+
+    std::vector<int64_t> m_eventMarksMs;
     std::vector<Sample> m_samples;
     QRect m_rcPlot;
     int m_nPlotLeft = 0;
@@ -68,27 +120,8 @@ public:
     int m_nTickMs = 200;
     double m_dRawScale = 2.0;
     double m_dMaxG = 2.0;
-    int m_bStopped = 0;
-    std::array<QRect, 3> m_rcLegend{};
-    std::array<int, 3> m_bShowAxis{1, 1, 1};
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void ComputePlotRect();
-    // The time shown across the plot, as the paint uses it.
-    double PaintSpanMs() const;
-    void PaintTicks(QPainter& painter, double span);
-    void PaintCurves(QPainter& painter, double span);
-    void PaintLabels(QPainter& painter);
-    void PaintLegend(QPainter& painter);
-
+    bool m_bStopped = false;
+    std::array<bool, 3> m_bShowAxis{true, true, true};
     QFont m_labelFont;
     QFont m_legendFont;
 };

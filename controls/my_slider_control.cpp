@@ -30,7 +30,7 @@ void CMySliderControl::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     // The release keeps the position the press or the last move gave.
-    m_bDragging = 0;
+    m_bDragging = false;
     update();
     emit userMoved();
 }

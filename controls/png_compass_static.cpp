@@ -14,7 +14,7 @@ bool CPngCompassStatic::AddImage(int pictureId) {
     if (image->isNull())
         return false;
     if (m_images.empty())
-        m_greyCard = QImage();
+        m_greyCard = skin::greyLook(*image);
     m_images.push_back(std::move(image));
     return true;
 }
@@ -49,8 +49,6 @@ void CPngCompassStatic::paintEvent(QPaintEvent*) {
         painter.drawImage(rect(), *m_images[m_nImage - 1]);
         return;
     }
-    if (m_greyCard.isNull())
-        m_greyCard = skin::greyLook(*m_images.front());
     painter.drawImage(rect(), m_greyCard);
 }
 

@@ -25,14 +25,16 @@ public:
     void SetHeading(int degrees) override;
 
     // 1-based index of the card shown, 0 = the grey card.
-    unsigned m_nImage = 0;
-    std::vector<std::unique_ptr<QImage>> m_images;
+    unsigned ImageIndex() const { return m_nImage; }
+    size_t ImageCount() const { return m_images.size(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage m_greyCard; // image 1 through the grey look, made on first use
+    unsigned m_nImage = 0;
+    std::vector<std::unique_ptr<QImage>> m_images;
+    QImage m_greyCard; // image 1 through the grey look
 };
 
 } // namespace kolvex

@@ -11,14 +11,19 @@ CPngStatic::CPngStatic(QWidget* parent) : QWidget(parent) {}
 
 bool CPngStatic::LoadFromResource(int resourceId) {
     m_pImage.reset();
+    m_greyImage = QImage();
     QImage picture = skin::loadImage(resourceId);
-    if (!picture.isNull())
+    if (!picture.isNull()) {
+        m_greyImage = skin::greyLook(picture);
         m_pImage = std::make_unique<QImage>(std::move(picture));
+    }
     update();
     return m_pImage != nullptr;
 }
 
 void CPngStatic::SetActive(bool active) {
+    if (active == m_bActive)
+        return;
     m_bActive = active;
     update();
 }
@@ -28,7 +33,7 @@ void CPngStatic::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(rect(), m_bActive ? *m_pImage : skin::greyLook(*m_pImage));
+    painter.drawImage(rect(), m_bActive ? *m_pImage : m_greyImage);
 }
 
 } // namespace kolvex

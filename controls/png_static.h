@@ -14,19 +14,22 @@ class CPngStatic : public QWidget {
 public:
     explicit CPngStatic(QWidget* parent = nullptr);
 
-    // Replaces m_pImage with skin picture `resourceId`; when the skin has
-    // none, m_pImage is left empty (null) and false is returned. Schedules a
-    // repaint.
+    // Shows skin picture `resourceId`; when the skin has none, nothing is
+    // drawn and false is returned.
     bool LoadFromResource(int resourceId);
-    // m_bActive = active, then schedules a repaint.
+    // In colour (active) or grey.
     void SetActive(bool active);
-
-    // Owners may also write these and call update().
-    std::unique_ptr<QImage> m_pImage; // null: nothing is drawn
-    bool m_bActive = false;           // true: colour, false: grey
+    bool Active() const { return m_bActive; }
+    // The picture shown in colour; null when there is none.
+    const QImage* Image() const { return m_pImage.get(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::unique_ptr<QImage> m_pImage; // null: nothing is drawn
+    QImage m_greyImage;               // m_pImage through the grey look
+    bool m_bActive = false;           // true: colour, false: grey
 };
 
 } // namespace kolvex

@@ -16,7 +16,7 @@ void CSkinSlider::mousePressEvent(QMouseEvent* event) {
         return;
     }
     setValue(PositionFromX(event->position().toPoint().x()));
-    m_bDragging = 1;
+    m_bDragging = true;
     update();
 }
 

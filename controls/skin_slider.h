@@ -25,12 +25,8 @@ public:
     // The position the thumb takes for a press at `x`, before the range
     // holds it; the current value for a channel of no width.
     int PositionFromX(int x) const;
-
-    // Thumb fill, normally and while it is held; an invalid colour stands
-    // for the palette's button and highlight colours.
-    QColor m_crThumb;
-    QColor m_crThumbPressed;
-    int m_bDragging = 0;
+    // Whether the thumb is held by the mouse.
+    bool Dragging() const { return m_bDragging; }
 
 signals:
     // The user moved the thumb: each drag move and, per slider, the release
@@ -46,6 +42,12 @@ protected:
     // Keys are the window's: its arrows seek and change the volume the way
     // the mouse does, so a slider with the focus moves nothing itself.
     void keyPressEvent(QKeyEvent* event) override;
+    // Thumb fill, normally and while it is held (the kinds of slider set
+    // theirs); an invalid colour stands for the palette's button and
+    // highlight colours.
+    QColor m_crThumb;
+    QColor m_crThumbPressed;
+    bool m_bDragging = false;
 };
 
 } // namespace kolvex

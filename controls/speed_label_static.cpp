@@ -10,18 +10,22 @@ namespace kolvex {
 CSpeedLabelStatic::CSpeedLabelStatic(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     BuildStrings();
+    Redraw();
 }
 
 void CSpeedLabelStatic::SetSpeed(bool valid, uint16_t kmh) {
-    m_bValid = valid ? 1 : 0;
+    m_bValid = valid;
     m_nSpeedKmh = kmh;
     BuildStrings();
+    Redraw();
     update();
 }
 
 void CSpeedLabelStatic::ToggleUnit() {
     m_bKmh = !m_bKmh;
     BuildStrings();
+    Redraw();
+    update();
 }
 
 void CSpeedLabelStatic::BuildStrings() {
@@ -31,12 +35,14 @@ void CSpeedLabelStatic::BuildStrings() {
     m_strSpeed = QString::asprintf("%3d", shown);
 }
 
-void CSpeedLabelStatic::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (!m_bValid) {
-        painter.fillRect(rect(), QColor(5, 5, 5));
-        return;
-    }
+void CSpeedLabelStatic::resizeEvent(QResizeEvent* event) {
+    Redraw();
+    QWidget::resizeEvent(event);
+}
+
+void CSpeedLabelStatic::Redraw() {
+    if (!m_bValid || size().isEmpty())
+        return; // no reading is drawn
     const qreal ratio = devicePixelRatioF();
     const QString drawn = m_strSpeed + QLatin1Char('|') + m_strUnit;
     if (m_drawnSize != size() || m_drawnRatio != ratio) {
@@ -60,6 +66,14 @@ void CSpeedLabelStatic::paintEvent(QPaintEvent*) {
         found = m_drawings.emplace(drawn, std::move(image)).first;
     }
     m_drawn = found->second;
+}
+
+void CSpeedLabelStatic::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!m_bValid || m_drawn.isNull()) {
+        painter.fillRect(rect(), QColor(5, 5, 5));
+        return;
+    }
     painter.drawImage(QPoint(0, 0), m_drawn);
 }
 
@@ -71,10 +85,8 @@ void CSpeedLabelStatic::mousePressEvent(QMouseEvent* event) {
 void CSpeedLabelStatic::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    if (rect().contains(event->position().toPoint())) {
+    if (rect().contains(event->position().toPoint()))
         ToggleUnit();
-        update();
-    }
 }
 
 void CSpeedLabelStatic::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -83,7 +95,6 @@ void CSpeedLabelStatic::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     ToggleUnit();
-    update();
 }
 
 } // namespace kolvex

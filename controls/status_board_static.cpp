@@ -32,6 +32,22 @@ void CStatusBoardStatic::resizeEvent(QResizeEvent*) {
     PlaceCancelButton();
 }
 
+void CStatusBoardStatic::SetBarPicture(int pictureId) {
+    m_nBarBitmapId = pictureId;
+    m_barTile = pictureId != 0 ? skin::loadImage(pictureId) : QImage();
+    update();
+}
+
+void CStatusBoardStatic::SetBarColour(const QColor& colour) {
+    m_crBar = colour;
+    update();
+}
+
+void CStatusBoardStatic::SetTextColour(const QColor& colour) {
+    m_crText = colour;
+    update();
+}
+
 void CStatusBoardStatic::SetProgress(int percent, const QString& text) {
     m_nPercent = percent;
     m_strText = text;
@@ -45,10 +61,6 @@ void CStatusBoardStatic::paintEvent(QPaintEvent*) {
     const QRect filled(client.left(), client.top(), split, client.height());
     const QRect rest(client.left() + split, client.top(), client.width() - split, client.height());
     if (m_nBarBitmapId != 0) {
-        if (m_nTileId != m_nBarBitmapId) {
-            m_barTile = skin::loadImage(m_nBarBitmapId);
-            m_nTileId = m_nBarBitmapId;
-        }
         // A missing picture leaves the filled part unpainted.
         if (!m_barTile.isNull())
             painter.fillRect(filled, QBrush(m_barTile)); // tiled from the widget's origin

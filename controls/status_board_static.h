@@ -19,21 +19,20 @@ public:
 
     // IStatusBoardView.
     void SetVisible(bool visible) override { setVisible(visible); }
-    // m_nPercent and m_strText, then a repaint is scheduled.
+    // The filled share and the text; a repaint is scheduled.
     void SetProgress(int percent, const QString& text) override;
+    int Percent() const { return m_nPercent; }
+    QString Text() const { return m_strText; }
     void RepaintNow() override { repaint(); }
 
     // The Cancel button: hidden until shown here; the text is the caller's.
     void SetCancelButton(bool shown, const QString& text = QString());
     QPushButton* CancelButton() { return &m_cancel; }
 
-    // Written by the owner, followed by update() or repaint().
-    int m_nPercent = 0;
-    QString m_strText;
-    QColor m_crBackground{5, 5, 5};
-    QColor m_crText{5, 5, 5};
-    QColor m_crBar{5, 5, 5};
-    int m_nBarBitmapId = 0; // skin picture tiled over the filled part; 0 = none
+    // The skin picture tiled over the filled part; 0: the bar colour.
+    void SetBarPicture(int pictureId);
+    void SetBarColour(const QColor& colour);
+    void SetTextColour(const QColor& colour);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,8 +42,13 @@ private:
     void PlaceCancelButton();
 
     QPushButton m_cancel{this};
-    QImage m_barTile; // the picture of m_nTileId
-    int m_nTileId = 0;
+    int m_nPercent = 0;
+    QString m_strText;
+    QColor m_crBackground{5, 5, 5};
+    QColor m_crText{5, 5, 5};
+    QColor m_crBar{5, 5, 5};
+    int m_nBarBitmapId = 0; // skin picture tiled over the filled part; 0 = none
+    QImage m_barTile;       // the picture of m_nBarBitmapId
 };
 
 } // namespace kolvex

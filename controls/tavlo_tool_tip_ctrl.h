@@ -30,14 +30,18 @@ public:
 
     static constexpr int kIconSize = 32;
     static constexpr int kDescriptionWidth = 200;
-    QImage m_icon;
-    QString m_strLabel;
-    QString m_strDescription;
+    const QImage& Icon() const { return m_icon; }
+    QString Label() const { return m_strLabel; }
+    QString Description() const { return m_strDescription; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QImage m_icon;
+    QString m_strLabel;
+    QString m_strDescription;
+
     QFont LabelFont() const;
     QRect LabelRect() const;
     QRect DescriptionRect() const;
@@ -62,10 +66,11 @@ public:
     void HideTip();
     CToolTipWindow& TipWindow() { return m_tipWindow; }
 
-    QList<QPointer<QWidget>> m_toolWindows;
-    QList<ToolTipImageRecord> m_toolImages;
+    // The registered controls, once per registration, and their pictures.
+    const QList<QPointer<QWidget>>& ToolWindows() const { return m_toolWindows; }
+    const QList<ToolTipImageRecord>& ToolImages() const { return m_toolImages; }
     // The control whose tip was shown last.
-    QPointer<QWidget> m_pShown;
+    QWidget* Shown() const { return m_pShown; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +78,9 @@ protected:
 private:
     const ToolTipImageRecord* RecordOf(QWidget* control) const;
 
+    QList<QPointer<QWidget>> m_toolWindows;
+    QList<ToolTipImageRecord> m_toolImages;
+    QPointer<QWidget> m_pShown;
     CToolTipWindow m_tipWindow;
     QTimer m_hideTimer;
 };

@@ -151,7 +151,7 @@ void CVideoSlider::mouseReleaseEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    m_bDragging = 0;
+    m_bDragging = false;
     setValue(PositionFromX(event->position().toPoint().x()));
     update();
     emit userMoved();

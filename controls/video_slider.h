@@ -19,14 +19,14 @@ public:
     explicit CVideoSlider(QWidget* parent = nullptr);
 
     // Marks of the recording's driving events, as positions 0..1000. A
-    // click on a mark seeks to `m_nMarkLeadPermille` before it (the window
-    // sets it for its 2 s).
+    // click on a mark seeks to `SetMarkLead` per mille before it (the
+    // window sets it for its 2 s).
     void SetEventMarks(std::vector<int> positions);
+    void SetMarkLead(int permille) { m_nMarkLeadPermille = permille; }
     const std::vector<int>& EventMarks() const { return m_eventMarks; }
     // The mark a press at `x` hits, or -1.
     int MarkAt(int x) const;
     int MarkX(int position) const;
-    int m_nMarkLeadPermille = 0;
 
     // The time read-out drawn in the channel: the position and length of
     // the playing recording on the left, the camera's time of day on the
@@ -53,6 +53,7 @@ private:
     QString TimeOfDayAt(int64_t ms) const;
 
     std::vector<int> m_eventMarks;
+    int m_nMarkLeadPermille = 0;
     int64_t m_nPositionMs = -1;
     int64_t m_nLengthMs = -1;
     int64_t m_nCameraStart = -1;

@@ -71,6 +71,13 @@ QWindow* CVideoStatic::SurfaceWindow() const {
     return m_pSurface;
 }
 
+void CVideoStatic::SetCounterShown(bool shown) {
+    if (shown)
+        m_nCounter = 0;
+    m_bShowCounter = shown;
+    repaint();
+}
+
 void CVideoStatic::ShowScanCount(int filesVisited) {
     m_nCounter = filesVisited;
     repaint();

@@ -30,16 +30,17 @@ public:
     WId SurfaceWinId() const;
     QWindow* SurfaceWindow() const;
 
-    // Writes m_nCounter and repaints at once: the scan runs on the
-    // user-interface thread without returning to the event loop.
+    // The count of files a scan visited, repainted at once: the scan runs
+    // on the user-interface thread without returning to the event loop.
     void ShowScanCount(int filesVisited) override;
+    // Whether the count shows (while a scan runs, from 0 on); repainted at
+    // once.
+    void SetCounterShown(bool shown);
+    bool CounterShown() const { return m_bShowCounter; }
+    int Counter() const { return m_nCounter; }
 
     // What the surface shows where no picture covers it.
     void PaintSurface(QPainter& painter, const QRect& area) const;
-
-    // Owners write these and call update().
-    bool m_bShowCounter = false; // draw m_nCounter
-    int m_nCounter = 0;          // files visited by the running scan
 
 signals:
     // A double-click of the left button: full screen on or off.
@@ -55,6 +56,8 @@ private:
     friend class CVideoSurfaceWindow;
     void OnDoubleClick(Qt::MouseButton button);
 
+    bool m_bShowCounter = false;               // draw m_nCounter
+    int m_nCounter = 0;                        // files visited by the running scan
     CVideoSurfaceWindow* m_pSurface = nullptr; // owned by the container
     QWidget* m_pContainer = nullptr;
 };

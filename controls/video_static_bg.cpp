@@ -14,21 +14,19 @@ constexpr int kPlayingPicture = 197; // black, behind a playing surface
 
 } // namespace
 
-CVideoStaticBg::CVideoStaticBg(QWidget* parent) : QWidget(parent) {
+CVideoStaticBg::CVideoStaticBg(QWidget* parent)
+    : QWidget(parent), m_bmpIdle(skin::loadImage(kIdlePicture)),
+      m_bmpPlaying(skin::loadImage(kPlayingPicture)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CVideoStaticBg::SetIdle(int idle) {
+void CVideoStaticBg::SetIdle(bool idle) {
     m_bIdle = idle;
     repaint();
 }
 
 void CVideoStaticBg::paintEvent(QPaintEvent*) {
-    if (m_bmpIdle.isNull() && m_bmpPlaying.isNull()) {
-        m_bmpIdle = skin::loadImage(kIdlePicture);
-        m_bmpPlaying = skin::loadImage(kPlayingPicture);
-    }
-    const QImage& picture = m_bIdle == 1 ? m_bmpIdle : m_bmpPlaying;
+    const QImage& picture = m_bIdle ? m_bmpIdle : m_bmpPlaying;
     QPainter painter(this);
     if (picture.isNull()) {
         painter.fillRect(rect(), Qt::black);

@@ -14,13 +14,10 @@ class CVideoStaticBg : public QWidget {
 public:
     explicit CVideoStaticBg(QWidget* parent = nullptr);
 
-    // 1 shows the brand picture, any other value the playing picture; the
-    // frame is redrawn at once.
-    void SetIdle(int idle);
-
-    QImage m_bmpIdle;    // skin picture 196, loaded at the first paint
-    QImage m_bmpPlaying; // skin picture 197, loaded at the first paint
-    int m_bIdle = 1;
+    // Idle shows the brand picture, else the playing picture; the frame is
+    // redrawn at once.
+    void SetIdle(bool idle);
+    bool Idle() const { return m_bIdle; }
 
 signals:
     // A double-click of the left button: full screen on or off.
@@ -30,6 +27,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QImage m_bmpIdle;    // skin picture 196
+    QImage m_bmpPlaying; // skin picture 197
+    bool m_bIdle = true;
 };
 
 } // namespace kolvex

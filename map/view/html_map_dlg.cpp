@@ -127,6 +127,7 @@ bool CHtmlMapDlg::LoadFromResource(int resourceId) {
     m_pBatcher->Reset();
     m_nLoadedResource = resourceId;
     m_requestedUrl = MapPageUrl(resourceId, m_tileUrls[resourceId == IDR_HTML_BMAP ? 1 : 0]);
+    ++m_nLoadsStarted;
     m_pView->load(m_requestedUrl);
     return true;
 }

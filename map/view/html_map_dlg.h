@@ -48,6 +48,9 @@ public:
     bool LoadFromResource(int resourceId);
     // Loads the page for m_nMapType (IDR_HTML_BMAP for 1, else IDR_HTML_YMAP).
     bool LoadMapPage();
+    // How many page loads this view has started: each one blanks the map
+    // until the page is back.
+    int LoadsStarted() const { return m_nLoadsStarted; }
 
     // Takes the place of the main window's placeholder (found by
     // kMapPlaceholderName), 2 pixels inside it on every side, and removes the
@@ -85,6 +88,7 @@ private:
     ScriptBatcher* m_pBatcher = nullptr;
     QUrl m_requestedUrl;
     int m_nLoadedResource = 0; // the page asked for last, 0 before the first load
+    int m_nLoadsStarted = 0;
     QString m_tileUrls[2];
 };
 

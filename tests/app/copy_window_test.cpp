@@ -127,9 +127,9 @@ TEST(CopyWindowTest, RepaintsAndCancelsWhileALargeFileIsCopied) {
     QObject::connect(&driver, &QTimer::timeout, [&] {
         switch (step) {
         case kProgress:
-            if (!(window.CopyRunning() && board.m_nPercent > 0))
+            if (!(window.CopyRunning() && board.Percent() > 0))
                 return;
-            firstText = board.m_strText;
+            firstText = board.Text();
             // The board and a strip of the idle front picture above it.
             boardArea = QRect(board.mapToGlobal(QPoint(0, 0)), board.size());
             strip = QRect(boardArea.left(), boardArea.top() - 60, boardArea.width() - 100, 50);
@@ -166,7 +166,7 @@ TEST(CopyWindowTest, RepaintsAndCancelsWhileALargeFileIsCopied) {
             next(kMovesOn);
             return;
         case kMovesOn:
-            movedOn = board.m_strText != firstText;
+            movedOn = board.Text() != firstText;
             if (!movedOn && !tooLong(3000))
                 return;
             Save(GrabScreen(boardArea), "copy_cancel_board.png");

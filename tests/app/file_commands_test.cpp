@@ -61,7 +61,7 @@ TEST_F(FileCommandsTest, DeleteAsksFirstAndKeepsTheFileOnCancel) {
                                                 "files included."));
     }
     EXPECT_TRUE(QFile::exists(Recording()));
-    EXPECT_EQ(window->m_frontFrame.m_bIdle, 1);
+    EXPECT_TRUE(window->m_frontFrame.Idle());
     BoxAnswer answer(QMessageBox::Ok);
     window->OnCommand(IDC_DELETE);
     EXPECT_FALSE(QFile::exists(Recording()));

@@ -9,6 +9,9 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 namespace kolvex::testing {
 namespace {
 
@@ -20,7 +23,7 @@ QRect Ltrb(int left, int top, int right, int bottom) {
 
 TEST(LayoutTest, The800By560ExampleWithTheMapAndWithoutTheGraph) {
     TestWindow window;
-    window.m_bGSensorEnabled = 0;
+    window.m_bGSensorEnabled = false;
     window.m_gsensor.hide();
     window.LayoutControls(800, 560);
     const struct {
@@ -73,8 +76,8 @@ TEST(LayoutTest, The800By560ExampleWithTheMapAndWithoutTheGraph) {
 
 TEST(LayoutTest, MapOffGivesTheColumnToTheFileListAndTheGraphSitsBelowTheSlider) {
     TestWindow window;
-    window.m_bMapEnabled = 0;
-    window.m_bGSensorEnabled = 1;
+    window.m_bMapEnabled = false;
+    window.m_bGSensorEnabled = true;
     window.m_gsensor.resize(400, 100);
     window.LayoutControls(800, 560);
     EXPECT_EQ(window.m_fileList.geometry(), Ltrb(555, 48, 795, 496));
@@ -114,8 +117,54 @@ TEST(LayoutTest, TheWindowShapeRoundsTheCornersAndIsWholeInFullScreen) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(shape.contains(c.point), c.inside) << c.point.x() << "," << c.point.y();
-    window.m_bFullScreen = 1;
+    window.m_bFullScreen = true;
     EXPECT_EQ(window.WindowShape(800, 560), QRegion(0, 0, 800, 560));
+}
+
+// Each row of the button table makes its button: a child of the window,
+// skinned, named by its tip, in the table's Tab order, shown outside full
+// screen only, and its click runs its command.
+TEST(LayoutTest, TheButtonTableMakesEveryButton) {
+    TestWindow window;
+    std::vector<QWidget*> tabOrder;
+    for (const WindowButton& row : WindowButtons()) {
+        CGdipButton& button = window.*row.button;
+        SCOPED_TRACE(row.command);
+        EXPECT_EQ(button.parentWidget(), &window);
+        EXPECT_FALSE(button.accessibleName().isEmpty());
+        EXPECT_EQ(button.isCheckable(), row.alternatePicture != 0);
+        if (row.picture != 0) {
+            const QImage& face = button.CurrentFace();
+            bool drawn = false;
+            for (int y = 0; y < face.height() && !drawn; ++y)
+                for (int x = 0; x < face.width() && !drawn; ++x)
+                    drawn = qAlpha(face.pixel(x, y)) != 0;
+            EXPECT_TRUE(drawn) << "no picture";
+        }
+        if (row.shown != WindowButton::Shown::Never)
+            tabOrder.push_back(&button);
+    }
+    for (bool show : {false, true}) {
+        window.ShowFullScreenControls(show);
+        for (const WindowButton& row : WindowButtons())
+            EXPECT_EQ((window.*row.button).isVisibleTo(&window),
+                      show && row.shown != WindowButton::Shown::Never)
+                << row.command << (show ? " outside full screen" : " in full screen");
+    }
+    // Tab goes through the buttons in the table's order.
+    QWidget* w = tabOrder.front();
+    for (size_t next = 1; next < tabOrder.size(); ++next) {
+        do
+            w = w->nextInFocusChain();
+        while (w != tabOrder[next] &&
+               std::find(tabOrder.begin(), tabOrder.end(), w) == tabOrder.end());
+        EXPECT_EQ(w, tabOrder[next]) << "after " << next - 1;
+        w = tabOrder[next];
+    }
+    // A click is its row's command: the small-window button sizes the window.
+    window.setGeometry(0, 0, 1000, 700);
+    window.m_btnSmall.click();
+    EXPECT_EQ(window.geometry(), QRect(560, 260, 800, 560));
 }
 
 TEST(LayoutTest, SizeCommandsUseTheWholeMonitor) {
@@ -132,7 +181,7 @@ TEST(LayoutTest, SizeCommandsUseTheWholeMonitor) {
     };
     for (const auto& c : cases) {
         TestWindow window(c.monitor);
-        window.m_bMaximized = 1;
+        window.m_bMaximized = true;
         window.OnCommand(c.command);
         EXPECT_EQ(window.geometry(), c.expected) << c.command;
         EXPECT_EQ(window.m_bMaximized, 0);

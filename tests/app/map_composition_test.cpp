@@ -8,6 +8,7 @@
 #include "app/kolvex_dlg.h"
 #include "map/view/html_map_dlg.h"
 #include "map/view/web_engine_setup.h"
+#include "settings/dialog/tavlo_config_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -131,6 +135,42 @@ TEST_F(MapCompositionTest, AKeyPressedOnTheMapReachesTheWindow) {
     EXPECT_TRUE(
         WaitFor([&] { return window.m_pInfoPanel && window.m_pInfoPanel->isVisible(); }, 5000))
         << "F1 pressed on the map did not reach the window";
+}
+
+TEST_F(MapCompositionTest, OkInTheConfigurationDialogLoadsTheMapPageOnce) {
+    CKolvexDlg window;
+    ASSERT_NO_FATAL_FAILURE(ShowWithMap(window));
+
+    // Each load the page starts is one the user sees: the map goes blank
+    // and comes back. The browser folds a load into the next one when they
+    // follow closely, so the loads the view starts are counted too.
+    const int loadsBefore = window.m_pMapDlg->LoadsStarted();
+    int loads = 0;
+    QObject::connect(window.m_pMapDlg->Page(), &QWebEnginePage::loadingChanged, &window,
+                     [&](const QWebEngineLoadingInfo& info) {
+                         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus ||
+                             info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
+                             ++loads;
+                     });
+    bool accepted = false;
+    QTimer okPresser;
+    QObject::connect(&okPresser, &QTimer::timeout, &window, [&] {
+        if (auto* dialog = qobject_cast<CTavloConfigDlg*>(QApplication::activeModalWidget())) {
+            accepted = true;
+            dialog->accept();
+        }
+    });
+    okPresser.start(50);
+    window.OnCommand(IDC_CONFIG);
+    okPresser.stop();
+    ASSERT_TRUE(accepted) << "the configuration dialog did not open";
+
+    // Whatever the OK reloads has started and finished well within this.
+    EXPECT_TRUE(WaitFor([&] { return loads > 0 && window.m_pMapDlg->IsPageReady(); }, 30000));
+    QTest::qWait(1500);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(window.m_pMapDlg->LoadsStarted() - loadsBefore, 1);
+    EXPECT_TRUE(window.m_pMapDlg->IsPageReady());
 }
 
 } // namespace

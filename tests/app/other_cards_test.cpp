@@ -115,12 +115,12 @@ template <typename Until> Watched Watch(CKolvexDlg& window, Until until, int ms)
     QDeadlineTimer deadline(ms);
     while (!until() && !deadline.hasExpired()) {
         QTest::qWait(100);
-        if (window.m_speed.m_bValid)
-            seen.speeds.insert(window.m_speed.m_nSpeedKmh);
+        if (window.m_speed.Valid())
+            seen.speeds.insert(window.m_speed.SpeedKmh());
         else
             seen.noReading = true;
-        seen.compass.insert(window.m_compass.m_nImage);
-        seen.cursor.insert(window.m_gsensor.m_dCurrentMs);
+        seen.compass.insert(window.m_compass.ImageIndex());
+        seen.cursor.insert(window.m_gsensor.CurrentMs());
     }
     return seen;
 }
@@ -144,8 +144,8 @@ TEST_F(OtherCardsTest, TheInstrumentsAndTheMapFollowAnActionCamerasChapters) {
     EXPECT_FALSE(first.noReading);
     EXPECT_GE(first.speeds.size(), 3u);
     EXPECT_GE(first.cursor.size(), 10u);
-    EXPECT_TRUE(window.m_gpsIcon.m_bActive);
-    EXPECT_FALSE(window.m_gsensor.m_samples.empty()) << "the G graph has no track";
+    EXPECT_TRUE(window.m_gpsIcon.Active());
+    EXPECT_FALSE(window.m_gsensor.Samples().empty()) << "the G graph has no track";
     QJsonObject map = Map();
     EXPECT_FALSE(map["path"].toArray().isEmpty()) << QJsonDocument(map).toJson().toStdString();
     const qsizetype drivenBefore = map["driven"].toArray().size();
@@ -160,20 +160,20 @@ TEST_F(OtherCardsTest, TheInstrumentsAndTheMapFollowAnActionCamerasChapters) {
     const QJsonArray carBefore = Marker(map);
     ASSERT_EQ(carBefore.size(), 2);
     EXPECT_GT(carBefore[1].toDouble(), 13.3905) << "the car moves east";
-    const int speedBefore = window.m_speed.m_nSpeedKmh;
+    const int speedBefore = window.m_speed.SpeedKmh();
     EXPECT_GE(speedBefore, 30);
 
     // The next chapter takes over without a gap in the readings: the same
     // speed, the car where it was.
     ASSERT_TRUE(WaitUntilPlaying(QStringLiteral("GH020042.MP4"), 8000));
-    EXPECT_TRUE(WaitFor([&] { return window.m_speed.m_bValid != 0; }, 2000));
-    EXPECT_NEAR(window.m_speed.m_nSpeedKmh, speedBefore, 12);
+    EXPECT_TRUE(WaitFor([&] { return window.m_speed.Valid(); }, 2000));
+    EXPECT_NEAR(window.m_speed.SpeedKmh(), speedBefore, 12);
     EXPECT_TRUE(WaitFor([&] { return Marker(Map()).size() == 2; }, 3000));
     const QJsonArray carAfter = Marker(Map());
     ASSERT_EQ(carAfter.size(), 2);
     EXPECT_NEAR(carAfter[0].toDouble(), carBefore[0].toDouble(), 0.0005);
     EXPECT_NEAR(carAfter[1].toDouble(), carBefore[1].toDouble(), 0.0008);
-    EXPECT_FALSE(window.m_gsensor.m_samples.empty());
+    EXPECT_FALSE(window.m_gsensor.Samples().empty());
 
     // The right turn from 7 s on turns the compass card; the speed is read
     // all along.
@@ -199,14 +199,14 @@ TEST_F(OtherCardsTest, AnActionCameraLosesItsFixInTheTunnelAndFindsItInTheNextCh
     ASSERT_TRUE(WaitFor([&] { return !window.m_bOpening; }, 5000));
     window.OnOpenGroup(window.m_recordings.Groups().at(1).index);
     ASSERT_TRUE(WaitUntilPlaying(QStringLiteral("GOPR0043.MP4")));
-    EXPECT_TRUE(WaitFor([&] { return window.m_gpsIcon.m_bActive; }, 3000));
-    EXPECT_TRUE(WaitFor([&] { return window.m_speed.m_bValid != 0; }, 3000));
-    EXPECT_NEAR(window.m_speed.m_nSpeedKmh, 76, 4);
+    EXPECT_TRUE(WaitFor([&] { return window.m_gpsIcon.Active(); }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return window.m_speed.Valid(); }, 3000));
+    EXPECT_NEAR(window.m_speed.SpeedKmh(), 76, 4);
 
     SeekTo(7500);
-    EXPECT_TRUE(WaitFor([&] { return !window.m_gpsIcon.m_bActive; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return !window.m_gpsIcon.Active(); }, 3000));
     QTest::qWait(500);
-    EXPECT_FALSE(window.m_gpsIcon.m_bActive);
+    EXPECT_FALSE(window.m_gpsIcon.Active());
     Screenshot(QStringLiteral("other_cards_action_tunnel.png"));
     // The driven path stops at the tunnel's mouth.
     const qsizetype drivenInTunnel = Map()["driven"].toArray().size();
@@ -215,10 +215,10 @@ TEST_F(OtherCardsTest, AnActionCameraLosesItsFixInTheTunnelAndFindsItInTheNextCh
     EXPECT_EQ(Map()["driven"].toArray().size(), drivenInTunnel);
 
     ASSERT_TRUE(WaitUntilPlaying(QStringLiteral("GP010043.MP4"), 8000));
-    EXPECT_FALSE(window.m_gpsIcon.m_bActive);
-    EXPECT_TRUE(WaitFor([&] { return window.m_gpsIcon.m_bActive; }, 6000));
-    EXPECT_TRUE(WaitFor([&] { return window.m_speed.m_bValid != 0; }, 2000));
-    EXPECT_GT(window.m_speed.m_nSpeedKmh, 60);
+    EXPECT_FALSE(window.m_gpsIcon.Active());
+    EXPECT_TRUE(WaitFor([&] { return window.m_gpsIcon.Active(); }, 6000));
+    EXPECT_TRUE(WaitFor([&] { return window.m_speed.Valid(); }, 2000));
+    EXPECT_GT(window.m_speed.SpeedKmh(), 60);
     QTest::qWait(500);
     const qsizetype drivenOut = Map()["driven"].toArray().size();
     QTest::qWait(1500);
@@ -240,8 +240,8 @@ TEST_F(OtherCardsTest, ADualCamerasFrontFilesPlayWithTheirRearFiles) {
     EXPECT_TRUE(WaitFor([&] { return DistinctColours(Grab(window.m_rearVideo)) >= 12; }, 5000));
     EXPECT_GE(DistinctColours(Grab(window.m_frontVideo)), 12);
     // Its GPS is in the NMEA text beside it; the car stands at first.
-    EXPECT_TRUE(WaitFor([&] { return window.m_gpsIcon.m_bActive; }, 3000));
-    EXPECT_TRUE(WaitFor([&] { return window.m_speed.m_bValid != 0; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return window.m_gpsIcon.Active(); }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return window.m_speed.Valid(); }, 3000));
     EXPECT_TRUE(WaitFor([&] { return Marker(Map()).size() == 2; }, 5000));
     Screenshot(QStringLiteral("other_cards_dual_dated.png"));
 
@@ -256,9 +256,9 @@ TEST_F(OtherCardsTest, ADualCamerasFrontFilesPlayWithTheirRearFiles) {
     // 3 s, as the car pulls away.
     const Watched pulling = Watch(
         window, [&] { return window.m_frontPlayer.GetTime() > 8000; }, 12000);
-    EXPECT_TRUE(window.m_gpsIcon.m_bActive);
+    EXPECT_TRUE(window.m_gpsIcon.Active());
     EXPECT_GE(pulling.speeds.size(), 3u);
-    EXPECT_GE(window.m_speed.m_nSpeedKmh, 30);
+    EXPECT_GE(window.m_speed.SpeedKmh(), 30);
     const QJsonObject map = Map();
     ASSERT_EQ(Marker(map).size(), 2) << QJsonDocument(map).toJson().toStdString();
     EXPECT_NEAR(Marker(map)[0].toDouble(), 52.4868, 0.001);

@@ -107,8 +107,8 @@ TEST_F(PlaybackFlowTest, FolderStartsTheFirstRecordingLaterOnBothPlayers) {
     EXPECT_TRUE(Has(calls, "libvlc_media_player_play(P1)"));
     EXPECT_TRUE(Has(calls, "libvlc_media_player_play(P2)"));
     EXPECT_EQ(window->m_strCurrentFile, Front("MOVA0010.MP4"));
-    EXPECT_EQ(window->m_frontFrame.m_bIdle, 0);
-    EXPECT_EQ(window->m_rearFrame.m_bIdle, 0);
+    EXPECT_FALSE(window->m_frontFrame.Idle());
+    EXPECT_FALSE(window->m_rearFrame.Idle());
 
     // Until the first time report, list double-clicks wait.
     window->OnOpenFile(1);
@@ -226,9 +226,9 @@ TEST_F(PlaybackFlowTest, RatesOverlayAndStop) {
     EXPECT_TRUE(Has(calls, "libvlc_media_player_stop(P2)"));
     EXPECT_TRUE(Has(calls, "libvlc_media_player_set_rate(P1,1)"));
     EXPECT_EQ(window->Playback().RateIndex(), 7);
-    EXPECT_EQ(window->m_frontFrame.m_bIdle, 1);
-    EXPECT_EQ(window->m_rearFrame.m_bIdle, 1);
-    EXPECT_EQ(window->m_btnPlay.m_bAltState, 0);
+    EXPECT_TRUE(window->m_frontFrame.Idle());
+    EXPECT_TRUE(window->m_rearFrame.Idle());
+    EXPECT_FALSE(window->m_btnPlay.isChecked());
 }
 
 TEST_F(PlaybackFlowTest, SeekWaitsForTheTimerAndReachesBothPlayers) {
@@ -324,22 +324,22 @@ TEST_F(PlaybackFlowTest, VolumeMuteAndPlayButtonFollowThePlayer) {
     std::string calls = NewCalls();
     EXPECT_TRUE(Has(calls, "libvlc_audio_set_volume(P1,100)")) << calls;
     EXPECT_FALSE(Has(calls, "(P2,"));
-    window->m_btnMute.m_bAltState = 1;
+    window->m_btnMute.setChecked(true);
     window->OnCommand(IDC_MUTE);
     EXPECT_TRUE(Has(NewCalls(), "libvlc_audio_set_mute(P1,1)"));
 
     // With nothing opened, play only resets the button.
-    window->m_btnPlay.m_bAltState = 1;
+    window->m_btnPlay.setChecked(true);
     window->OnCommand(IDC_PLAY);
-    EXPECT_EQ(window->m_btnPlay.m_bAltState, 0);
+    EXPECT_FALSE(window->m_btnPlay.isChecked());
     EXPECT_FALSE(Has(NewCalls(), "libvlc_media_player_play"));
 
     window->OnPlayerState(3);
-    EXPECT_EQ(window->m_btnPlay.m_bAltState, 1);
+    EXPECT_TRUE(window->m_btnPlay.isChecked());
     window->OnPlayerState(4);
-    EXPECT_EQ(window->m_btnPlay.m_bAltState, 0);
+    EXPECT_FALSE(window->m_btnPlay.isChecked());
     window->OnPlayerState(9);
-    EXPECT_EQ(window->m_btnPlay.m_bAltState, 0);
+    EXPECT_FALSE(window->m_btnPlay.isChecked());
 }
 
 TEST_F(PlaybackFlowTest, SingleFileAndEmptyFolder) {
@@ -348,7 +348,7 @@ TEST_F(PlaybackFlowTest, SingleFileAndEmptyFolder) {
     EXPECT_EQ(window->m_recordings.Entries().size(), 1u);
     EXPECT_FALSE(window->m_bOpening);
     EXPECT_TRUE(Has(NewCalls(), Front("MOVA0020.MP4").toStdString()));
-    EXPECT_EQ(window->m_btnPlay.m_bAltState, 1);
+    EXPECT_TRUE(window->m_btnPlay.isChecked());
 
     QTemporaryDir empty;
     window->OpenSource(CMediaOpenDialog::kSourceFolder, empty.path());
@@ -433,7 +433,7 @@ TEST(PlayerMissingTest, TheWindowWarnsTwiceThenListsWithoutPlaying) {
     ASSERT_TRUE(WaitFor([&] { return window.m_nDeferredOpenCountdown == 0; }));
     for (int command : {IDC_PLAY, IDC_FAST, IDC_STOP, IDC_PLAY})
         window.OnCommand(command);
-    EXPECT_EQ(window.m_frontFrame.m_bIdle, 0);
+    EXPECT_FALSE(window.m_frontFrame.Idle());
     window.OnCommand(IDC_SNAPSHOT);
     EXPECT_EQ(window.asked, 0) << "asked for a file it cannot write";
     ASSERT_EQ(answer.m_texts.size(), 3);

@@ -132,7 +132,7 @@ TEST_F(PlaybackStateTest, TheRearPaneShowsTheRearOfTheFrontRecordingOrItsIdlePic
         WaitForListOpen();
         const std::string calls = NewCalls();
         EXPECT_EQ(Playing(), QString::fromLatin1(step.front)) << step.what;
-        EXPECT_EQ(window->m_rearFrame.m_bIdle, step.rearPicture ? 0 : 1) << step.what;
+        EXPECT_EQ(window->m_rearFrame.Idle(), !step.rearPicture) << step.what;
         EXPECT_EQ(window->m_rearVideo.isHidden(), !step.rearPicture) << step.what;
         EXPECT_EQ(HasOnRear(calls, "play"), step.rearPicture) << step.what << "\n" << calls;
         if (!step.rearPicture) {
@@ -152,7 +152,7 @@ TEST_F(PlaybackStateTest, AfterTheCardsEndPlayPlaysBothCameras) {
     WaitForListOpen();
     Running(1500);
     ASSERT_EQ(Playing(), QStringLiteral("MOVA0030.MP4"));
-    ASSERT_EQ(window->m_rearFrame.m_bIdle, 1);
+    ASSERT_TRUE(window->m_rearFrame.Idle());
     NewCalls();
     window->Playback().HandleFrontEnd();
     std::string calls = NewCalls();
@@ -165,9 +165,9 @@ TEST_F(PlaybackStateTest, AfterTheCardsEndPlayPlaysBothCameras) {
     // The rear player is paused once its recording runs.
     EXPECT_TRUE(WaitFor([&] { return HasOnRear(calls += NewCalls(), "pause", rearOpened); }))
         << calls;
-    EXPECT_EQ(window->m_rearFrame.m_bIdle, 0);
+    EXPECT_FALSE(window->m_rearFrame.Idle());
     window->OnPlayerState(4);
-    EXPECT_EQ(window->m_btnPlay.m_bAltState, 0);
+    EXPECT_FALSE(window->m_btnPlay.isChecked());
 
     window->m_btnPlay.click();
     calls = NewCalls();
@@ -225,8 +225,8 @@ TEST_F(PlaybackStateTest, TheOpenDialogStopsPlaybackOnlyWhenConfirmed) {
     EXPECT_FALSE(Has(calls, "_stop(")) << calls;
     EXPECT_FALSE(Has(calls, "set_rate")) << calls;
     EXPECT_EQ(window->Playback().RateIndex(), CPlaybackController::kDefaultRateIndex + 1);
-    EXPECT_EQ(window->m_btnPlay.m_bAltState, 1);
-    EXPECT_EQ(window->m_frontFrame.m_bIdle, 0);
+    EXPECT_TRUE(window->m_btnPlay.isChecked());
+    EXPECT_FALSE(window->m_frontFrame.Idle());
     EXPECT_EQ(window->m_recordings.Entries().size(), 3u);
 
     answerDialog(true);
@@ -243,9 +243,9 @@ TEST_F(PlaybackStateTest, TheOpenDialogStopsPlaybackOnlyWhenConfirmed) {
 TEST_F(PlaybackStateTest, StopShowsNoDataAndThePlayPicture) {
     OpenCard();
     window->OnPlayerState(3);
-    EXPECT_EQ(window->m_speed.m_bValid, 1);
-    EXPECT_EQ(window->m_speed.m_nSpeedKmh, 36);
-    EXPECT_TRUE(window->m_gpsIcon.m_bActive);
+    EXPECT_TRUE(window->m_speed.Valid());
+    EXPECT_EQ(window->m_speed.SpeedKmh(), 36);
+    EXPECT_TRUE(window->m_gpsIcon.Active());
 
     // Reports of the recording that plays, still on their way.
     const qint64 serial = window->m_frontPlayer.m_nMediaSerial;
@@ -255,17 +255,17 @@ TEST_F(PlaybackStateTest, StopShowsNoDataAndThePlayPicture) {
                                 new CPlayerMessageEvent(WM_PLAYER_STATE, 3, serial));
     window->OnCommand(IDC_STOP);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->m_speed.m_bValid, 0);
-    EXPECT_EQ(window->m_compass.m_nImage, 0u);
-    EXPECT_FALSE(window->m_gpsIcon.m_bActive);
-    EXPECT_EQ(window->m_btnPlay.m_bAltState, 0);
+    EXPECT_FALSE(window->m_speed.Valid());
+    EXPECT_EQ(window->m_compass.ImageIndex(), 0u);
+    EXPECT_FALSE(window->m_gpsIcon.Active());
+    EXPECT_FALSE(window->m_btnPlay.isChecked());
     EXPECT_EQ(window->m_positionSlider.value(), 0);
 
     // Play again: the readings come back with the first report.
     window->m_btnPlay.click();
     Running(2500);
-    EXPECT_EQ(window->m_speed.m_bValid, 1);
-    EXPECT_TRUE(window->m_gpsIcon.m_bActive);
+    EXPECT_TRUE(window->m_speed.Valid());
+    EXPECT_TRUE(window->m_gpsIcon.Active());
 }
 
 // Delete stops playback before it asks: the window shows it stopped
@@ -287,11 +287,11 @@ TEST_F(PlaybackStateTest, DeleteShowsThePlaybackStoppedAndForgetsADeletedRecordi
         window->OnCommand(IDC_DELETE);
         ASSERT_EQ(answer.m_texts.size(), 1);
     }
-    EXPECT_EQ(window->m_btnPlay.m_bAltState, 0);
-    EXPECT_EQ(window->m_speed.m_bValid, 0);
-    EXPECT_EQ(window->m_frontFrame.m_bIdle, 1);
+    EXPECT_FALSE(window->m_btnPlay.isChecked());
+    EXPECT_FALSE(window->m_speed.Valid());
+    EXPECT_TRUE(window->m_frontFrame.Idle());
     EXPECT_EQ(window->m_recordings.Entries().size(), 3u);
-    EXPECT_FALSE(window->m_gsensor.m_samples.empty()) << "cancelled: the recording stays loaded";
+    EXPECT_FALSE(window->m_gsensor.Samples().empty()) << "cancelled: the recording stays loaded";
 
     // Another group goes: the playing recording keeps its mark.
     window->m_btnPlay.click();
@@ -304,7 +304,7 @@ TEST_F(PlaybackStateTest, DeleteShowsThePlaybackStoppedAndForgetsADeletedRecordi
     ASSERT_EQ(window->m_recordings.Entries().size(), 2u);
     EXPECT_EQ(Playing(), QStringLiteral("MOVA0010.MP4"));
     EXPECT_EQ(ChosenRows(window->m_fileList), std::set<int>{0});
-    EXPECT_FALSE(window->m_gsensor.m_samples.empty());
+    EXPECT_FALSE(window->m_gsensor.Samples().empty());
 
     // The playing recording's own group goes.
     window->m_btnPlay.click();
@@ -316,11 +316,11 @@ TEST_F(PlaybackStateTest, DeleteShowsThePlaybackStoppedAndForgetsADeletedRecordi
     }
     ASSERT_EQ(window->m_recordings.Entries().size(), 0u);
     EXPECT_EQ(window->m_recordings.CurrentFile(), -1);
-    EXPECT_TRUE(window->m_gsensor.m_samples.empty());
+    EXPECT_TRUE(window->m_gsensor.Samples().empty());
     EXPECT_TRUE(window->m_positionSlider.EventMarks().empty());
-    EXPECT_EQ(window->m_speed.m_bValid, 0);
-    EXPECT_EQ(window->m_btnPlay.m_bAltState, 0);
-    EXPECT_EQ(window->m_rearFrame.m_bIdle, 1);
+    EXPECT_FALSE(window->m_speed.Valid());
+    EXPECT_FALSE(window->m_btnPlay.isChecked());
+    EXPECT_TRUE(window->m_rearFrame.Idle());
 }
 
 // After the playing recording was deleted, Play starts the list again.

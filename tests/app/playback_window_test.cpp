@@ -114,14 +114,14 @@ TEST(PlaybackWindowTest, DiskOpenPlaysBothCamerasAndMovesTheInstruments) {
         << window.m_recordings.GetCurrentPath().toStdString();
 
     // Playing: the pause image, the time advancing, a fix on the track.
-    EXPECT_TRUE(WaitFor([&] { return window.m_btnPlay.m_bAltState == 1; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return window.m_btnPlay.isChecked(); }, 10000));
     ASSERT_TRUE(WaitFor([&] { return window.m_positionSlider.value() > 100; }, 15000))
         << "the position never advanced";
     EXPECT_FALSE(window.m_bOpening);
-    EXPECT_TRUE(window.m_gpsIcon.m_bActive);
-    EXPECT_EQ(window.m_speed.m_nSpeedKmh, 72);
-    EXPECT_EQ(window.m_frontFrame.m_bIdle, 0);
-    EXPECT_EQ(window.m_rearFrame.m_bIdle, 0);
+    EXPECT_TRUE(window.m_gpsIcon.Active());
+    EXPECT_EQ(window.m_speed.SpeedKmh(), 72);
+    EXPECT_FALSE(window.m_frontFrame.Idle());
+    EXPECT_FALSE(window.m_rearFrame.Idle());
     // The group list's columns share its laid-out width.
     EXPECT_EQ(window.m_groupList.model()->rowCount(), 1);
     EXPECT_GE(window.m_groupList.columnWidth(0) * 5, window.m_groupList.width() - 5);
@@ -193,8 +193,8 @@ TEST(PlaybackWindowTest, DiskOpenPlaysBothCamerasAndMovesTheInstruments) {
 
     // Stop: both windows idle, the screen saver allowed again.
     window.OnCommand(IDC_STOP);
-    EXPECT_EQ(window.m_frontFrame.m_bIdle, 1);
-    EXPECT_EQ(window.m_btnPlay.m_bAltState, 0);
+    EXPECT_TRUE(window.m_frontFrame.Idle());
+    EXPECT_FALSE(window.m_btnPlay.isChecked());
     window.close();
 }
 

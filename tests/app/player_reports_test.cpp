@@ -82,8 +82,8 @@ TEST_F(PlayerReportsTest, AReportCountsOnlyForTheRecordingItWasRaisedFor) {
              w.m_bOpening = true;
          },
          [&] { return w.m_positionSlider.value() == 500 && !w.m_bOpening; }},
-        {"state", WM_PLAYER_STATE, 3, false, [&] { w.m_btnPlay.m_bAltState = 0; },
-         [&] { return w.m_btnPlay.m_bAltState == 1; }},
+        {"state", WM_PLAYER_STATE, 3, false, [&] { w.m_btnPlay.setChecked(false); },
+         [&] { return w.m_btnPlay.isChecked(); }},
         {"error", WM_PLAYER_ERROR, 1, false, [&] { answer.m_texts.clear(); },
          [&] { return WaitFor([&] { return !answer.m_texts.isEmpty(); }, 500); }},
         {"front end", WM_FRONT_END_REACHED, 1, false, [] {},
@@ -189,7 +189,7 @@ TEST_F(PlayerReportsTest, AListDoubleClickReturnsToTheEventLoopAtOnce) {
     // Then as the Part's steps go: the row is the current recording, the
     // front surface shows and both players play.
     EXPECT_EQ(window->m_recordings.CurrentFile(), 1);
-    EXPECT_EQ(window->m_frontFrame.m_bIdle, 0);
+    EXPECT_FALSE(window->m_frontFrame.Idle());
     EXPECT_TRUE(window->m_bOpening);
     const size_t openedAt = calls.find(opened);
     EXPECT_NE(calls.find("libvlc_media_player_play(P1)", openedAt), std::string::npos) << calls;
@@ -209,7 +209,7 @@ TEST_F(PlayerReportsTest, AListDoubleClickReturnsToTheEventLoopAtOnce) {
     window->OnCommand(IDC_STOP);
     QTest::qWait(400);
     EXPECT_FALSE(Has(NewCalls(), "MOVA0030.MP4'"));
-    EXPECT_EQ(window->m_frontFrame.m_bIdle, 1);
+    EXPECT_TRUE(window->m_frontFrame.Idle());
 }
 
 // Each tick places the slider by the length the list read from the file;

@@ -143,7 +143,7 @@ protected:
         return WaitFor(
             [&] {
                 return window.m_recordings.GetCurrentPath().endsWith("/" + frontName) &&
-                       window.m_btnPlay.m_bAltState == 1 && window.m_frontPlayer.GetTime() > 0;
+                       window.m_btnPlay.isChecked() && window.m_frontPlayer.GetTime() > 0;
             },
             15000);
     }
@@ -182,12 +182,12 @@ TEST_F(SampleCardTest, OpensFromTheCommandLineAndPlaysWithEveryInstrument) {
     QDeadlineTimer watch(6000);
     while (!watch.hasExpired()) {
         QTest::qWait(100);
-        speeds.insert(window.m_speed.m_nSpeedKmh);
-        cursor.insert(window.m_gsensor.m_dCurrentMs);
+        speeds.insert(window.m_speed.SpeedKmh());
+        cursor.insert(window.m_gsensor.CurrentMs());
     }
     EXPECT_GE(speeds.size(), 3u);
     EXPECT_GE(cursor.size(), 10u);
-    EXPECT_TRUE(window.m_gpsIcon.m_bActive);
+    EXPECT_TRUE(window.m_gpsIcon.Active());
 
     // The map shows the whole path, the car where the last fix was and the
     // path driven so far, growing as the recording plays.
@@ -217,14 +217,14 @@ TEST_F(SampleCardTest, OpensFromTheCommandLineAndPlaysWithEveryInstrument) {
 
     // A seek lands both players near the target; the turn at its end turns
     // the compass card.
-    const unsigned compassBefore = window.m_compass.m_nImage;
+    const unsigned compassBefore = window.m_compass.ImageIndex();
     SeekTo(17000);
     QTest::qWait(400);
     for (CVlcPlayer* player : {&window.m_frontPlayer, &window.m_rearPlayer}) {
         EXPECT_GE(player->GetTime(), 16400);
         EXPECT_LE(player->GetTime(), 19500);
     }
-    EXPECT_TRUE(WaitFor([&] { return window.m_compass.m_nImage != compassBefore; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return window.m_compass.ImageIndex() != compassBefore; }, 3000));
 
     // Faster shows the rate on both pictures; back to normal takes it away.
     window.OnCommand(IDC_FAST);
@@ -256,17 +256,17 @@ TEST_F(SampleCardTest, TheFixIsLostInTheTunnelAndFoundAgain) {
     ASSERT_TRUE(WaitFor([&] { return !window.m_bOpening; }, 5000));
     window.OnOpenFile(EntryOf(QStringLiteral("MOVA0050.MOV")));
     ASSERT_TRUE(WaitUntilPlaying(QStringLiteral("MOVA0050.MOV")));
-    EXPECT_TRUE(WaitFor([&] { return window.m_gpsIcon.m_bActive; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return window.m_gpsIcon.Active(); }, 3000));
 
     // Six to thirteen seconds into this recording the car is in the tunnel.
     SeekTo(8000);
-    EXPECT_TRUE(WaitFor([&] { return !window.m_gpsIcon.m_bActive; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return !window.m_gpsIcon.Active(); }, 3000));
     QTest::qWait(500);
-    EXPECT_FALSE(window.m_gpsIcon.m_bActive);
+    EXPECT_FALSE(window.m_gpsIcon.Active());
     const qsizetype drivenInTunnel = MapState(*window.m_pMapDlg)["driven"].toArray().size();
     SeekTo(15000);
-    EXPECT_TRUE(WaitFor([&] { return window.m_gpsIcon.m_bActive; }, 3000));
-    EXPECT_GT(window.m_speed.m_nSpeedKmh, 40);
+    EXPECT_TRUE(WaitFor([&] { return window.m_gpsIcon.Active(); }, 3000));
+    EXPECT_GT(window.m_speed.SpeedKmh(), 40);
     QTest::qWait(500);
     EXPECT_GT(MapState(*window.m_pMapDlg)["driven"].toArray().size(), drivenInTunnel);
 }
@@ -286,7 +286,7 @@ TEST_F(SampleCardTest, TheBrakingIsMarkedAndAClickOnItsMarkSeeksThere) {
     EXPECT_NEAR(static_cast<double>(window.m_currentEvents[0].timeMs), 7600, 300);
     ASSERT_EQ(window.m_positionSlider.EventMarks().size(), 1u);
     EXPECT_NEAR(window.m_positionSlider.EventMarks()[0], 380, 15);
-    EXPECT_EQ(window.m_gsensor.m_eventMarksMs,
+    EXPECT_EQ(window.m_gsensor.EventMarks(),
               std::vector<int64_t>{window.m_currentEvents[0].timeMs});
     QTest::qWait(500);
     const QJsonArray marks = MapState(*window.m_pMapDlg)["eventMarks"].toArray();
@@ -455,7 +455,7 @@ TEST_F(SampleCardTest, GermanRelabelsTheListsAndTheTips) {
               LoadLangString(StringId::ColumnGroup));
     EXPECT_NE(window.m_btnPlay.accessibleName(), englishPlay);
     ASSERT_TRUE(window.m_toolTip.ShowTip(&window.m_btnPlay, window.mapToGlobal(QPoint(10, 10))));
-    EXPECT_EQ(window.m_toolTip.TipWindow().m_strLabel, window.m_btnPlay.accessibleName());
+    EXPECT_EQ(window.m_toolTip.TipWindow().Label(), window.m_btnPlay.accessibleName());
     window.m_toolTip.HideTip();
 }
 
@@ -497,8 +497,8 @@ TEST_F(SampleCardTest, TheWindowShowsWhatPlays) {
             EXPECT_TRUE(list->viewport()->rect().contains(QRect(0, cell.top(), 1, cell.height())))
                 << "row " << shown << " at " << cell.top() << " of " << list->viewport()->height();
         }
-        EXPECT_EQ(window.m_btnPlay.m_bAltState, want.pauseButton ? 1 : 0);
-        EXPECT_TRUE(WaitFor([&] { return (window.m_speed.m_bValid != 0) == want.speed; }, 3000));
+        EXPECT_EQ(window.m_btnPlay.isChecked(), want.pauseButton);
+        EXPECT_TRUE(WaitFor([&] { return (window.m_speed.Valid()) == want.speed; }, 3000));
         QJsonObject map;
         EXPECT_TRUE(WaitFor(
             [&] {
@@ -524,7 +524,7 @@ TEST_F(SampleCardTest, TheWindowShowsWhatPlays) {
         rearPane.save(QStringLiteral(KOLVEX_SCREENSHOT_DIR) +
                       QStringLiteral("/rear_pane_%1.png").arg(++shot));
         if (want.rear.isEmpty()) {
-            EXPECT_EQ(window.m_rearFrame.m_bIdle, 1);
+            EXPECT_TRUE(window.m_rearFrame.Idle());
             EXPECT_TRUE(window.m_rearVideo.isHidden());
             EXPECT_EQ(Checksum(rearPane), idle) << "rear_pane_" << shot << ".png";
         } else {
@@ -588,7 +588,7 @@ TEST_F(SampleCardTest, TheWindowShowsWhatPlays) {
     ASSERT_TRUE(WaitFor(
         [&] {
             return window.m_recordings.GetCurrentPath().endsWith("/MOVA0010.MP4") &&
-                   window.m_btnPlay.m_bAltState == 0;
+                   !window.m_btnPlay.isChecked();
         },
         8000));
     QTest::qWait(1000);
@@ -661,7 +661,7 @@ TEST_F(SampleCardTest, TheWindowShowsWhatPlays) {
     window.m_btnPlay.click();
     ASSERT_TRUE(WaitUntilPlaying(QStringLiteral("MOVA0010.MP4")));
     ASSERT_TRUE(WaitFor([&] {
-        return !window.m_positionSlider.EventMarks().empty() || !window.m_gsensor.m_samples.empty();
+        return !window.m_positionSlider.EventMarks().empty() || !window.m_gsensor.Samples().empty();
     }));
     {
         BoxAnswer answer(QMessageBox::Ok);
@@ -671,11 +671,11 @@ TEST_F(SampleCardTest, TheWindowShowsWhatPlays) {
     EXPECT_EQ(window.m_recordings.CurrentFile(), -1);
     EXPECT_TRUE(ChosenRows(window.m_fileList).empty());
     EXPECT_TRUE(ChosenRows(window.m_groupList).empty());
-    EXPECT_TRUE(window.m_gsensor.m_samples.empty());
-    EXPECT_TRUE(window.m_gsensor.m_eventMarksMs.empty());
+    EXPECT_TRUE(window.m_gsensor.Samples().empty());
+    EXPECT_TRUE(window.m_gsensor.EventMarks().empty());
     EXPECT_TRUE(window.m_positionSlider.EventMarks().empty());
-    EXPECT_EQ(window.m_speed.m_bValid, 0);
-    EXPECT_EQ(window.m_btnPlay.m_bAltState, 0);
+    EXPECT_FALSE(window.m_speed.Valid());
+    EXPECT_FALSE(window.m_btnPlay.isChecked());
     QTest::qWait(500);
     const QJsonObject map = MapState(*window.m_pMapDlg);
     EXPECT_FALSE(map["marker"].isArray());
@@ -726,7 +726,7 @@ TEST_F(SampleCardTest, APulledCardIsSaidOnceAndTheWindowStaysUsable) {
     QTest::qWait(3000);
     EXPECT_EQ(answer.m_texts.size(), boxes + 1) << answer.m_texts.join(" | ").toStdString();
     window.OnCommand(IDC_STOP);
-    EXPECT_EQ(window.m_frontFrame.m_bIdle, 1);
+    EXPECT_TRUE(window.m_frontFrame.Idle());
 }
 
 } // namespace

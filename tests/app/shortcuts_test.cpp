@@ -96,11 +96,12 @@ TEST_F(ShortcutsTest, EachKeyDoesWhatItsButtonDoes) {
     };
     const Case cases[] = {
         {"Space: play/pause", Qt::Key_Space, Qt::NoModifier,
-         [&] { return window->m_btnPlay.m_bAltState; }},
+         [&] { return window->m_btnPlay.isChecked() ? 1 : 0; }},
         {"Up: louder", Qt::Key_Up, Qt::NoModifier, [&] { return window->m_volumeSlider.value(); }},
         {"Down: quieter", Qt::Key_Down, Qt::NoModifier,
          [&] { return window->m_volumeSlider.value(); }},
-        {"M: mute", Qt::Key_M, Qt::NoModifier, [&] { return window->m_btnMute.m_bAltState; }},
+        {"M: mute", Qt::Key_M, Qt::NoModifier,
+         [&] { return window->m_btnMute.isChecked() ? 1 : 0; }},
         {"+: faster", Qt::Key_Plus, Qt::NoModifier, [&] { return window->Playback().RateIndex(); }},
         {"-: slower", Qt::Key_Minus, Qt::NoModifier,
          [&] { return window->Playback().RateIndex(); }},
@@ -141,7 +142,7 @@ TEST_F(ShortcutsTest, FullScreenOfTheFrontVideoAndEscapeBack) {
 
 TEST_F(ShortcutsTest, KeysStayWithAFocusedListOrDialog) {
     OpenCard();
-    const int mute = window->m_btnMute.m_bAltState;
+    const bool mute = window->m_btnMute.isChecked();
     const int rate = window->Playback().RateIndex();
     // Letters go to the list's inline search, arrows move in it.
     for (QWidget* list : {static_cast<QWidget*>(&window->m_fileList),
@@ -150,7 +151,7 @@ TEST_F(ShortcutsTest, KeysStayWithAFocusedListOrDialog) {
         Key(list, Qt::Key_M);
         Key(list, Qt::Key_Plus);
         Key(list, Qt::Key_Right);
-        EXPECT_EQ(window->m_btnMute.m_bAltState, mute);
+        EXPECT_EQ(window->m_btnMute.isChecked(), mute);
         EXPECT_EQ(window->Playback().RateIndex(), rate);
         EXPECT_FALSE(window->Playback().PendingSeek());
     }
@@ -171,7 +172,7 @@ TEST_F(ShortcutsTest, KeysStayWithAFocusedListOrDialog) {
     Key(window.get(), Qt::Key_O, Qt::ControlModifier);
     poll.stop();
     EXPECT_TRUE(sawDialog);
-    EXPECT_EQ(window->m_btnMute.m_bAltState, mute);
+    EXPECT_EQ(window->m_btnMute.isChecked(), mute);
     EXPECT_FALSE(window->Playback().PendingSeek());
 }
 
@@ -203,7 +204,7 @@ TEST_F(ShortcutsTest, SpacePlaysOrPausesWhereverTheFocusIs) {
             Key(target, Qt::Key_Space);
             EXPECT_NE(window->m_frontPlayer.m_bPlaying, playing) << "press " << press;
         }
-        EXPECT_EQ(window->m_frontFrame.m_bIdle, 0) << "Stop was pressed";
+        EXPECT_FALSE(window->m_frontFrame.Idle()) << "Stop was pressed";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a dialog opened";
     }
     field->setFocus();
@@ -216,10 +217,22 @@ TEST_F(ShortcutsTest, SpacePlaysOrPausesWhereverTheFocusIs) {
 // M shows the new picture of the mute button at once, as a click does.
 TEST_F(ShortcutsTest, MuteKeyChangesTheButtonsPicture) {
     OpenCard();
-    ASSERT_TRUE(WaitFor([&] { return window->m_btnMute.CurrentFace() != nullptr; }));
-    const QImage before = window->m_btnMute.CurrentFace()->copy();
+    const QImage before = window->m_btnMute.CurrentFace().copy();
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* paints;
+        explicit PaintCounter(int* counted) : paints(counted) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            *paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } filter(&paints);
+    window->m_btnMute.installEventFilter(&filter);
     Key(window.get(), Qt::Key_M);
-    EXPECT_TRUE(WaitFor([&] { return *window->m_btnMute.CurrentFace() != before; }));
+    // Repainted, with the other picture.
+    EXPECT_TRUE(WaitFor([&] { return paints > 0; }));
+    EXPECT_NE(window->m_btnMute.CurrentFace(), before);
+    window->m_btnMute.removeEventFilter(&filter);
 }
 
 // In full screen, the mouse at the bottom of the video calls the slider,
@@ -248,7 +261,7 @@ TEST_F(ShortcutsTest, FullScreenControlsComeWithTheMouseAtTheBottom) {
     window->OnPlayerTime(100'000);
     EXPECT_EQ(controls.Slider().PositionText(), "01:40 / 10:00");
     EXPECT_EQ(controls.Slider().TimeOfDayText(), "10:01:40");
-    EXPECT_EQ(controls.PlayButton().m_bAltState, window->m_btnPlay.m_bAltState);
+    EXPECT_EQ(controls.PlayButton().isChecked(), window->m_btnPlay.isChecked());
     // Their play button is the window's play/pause; their slider seeks.
     const int playing = window->m_frontPlayer.m_bPlaying;
     controls.PlayButton().click();

@@ -44,7 +44,7 @@ TEST(SurfaceWithMapTest, TheScanCounterShowsOnTheFrontSurface) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.m_frontVideo.show();
-    window.m_frontVideo.m_bShowCounter = true;
+    window.m_frontVideo.SetCounterShown(true);
     QTest::qWait(2000); // the map page builds its view
     window.m_frontVideo.ShowScanCount(1234);
 

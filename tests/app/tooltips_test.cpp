@@ -32,14 +32,14 @@ protected:
 };
 
 TEST_F(TooltipsTest, EveryControlIsOneToolInTheCurrentLanguage) {
-    EXPECT_EQ(window.m_toolTip.m_toolWindows.size(), kTools);
+    EXPECT_EQ(window.m_toolTip.ToolWindows().size(), kTools);
     EXPECT_EQ(window.m_btnPlay.accessibleName(), "Play/Pause video");
     EXPECT_EQ(window.m_speed.accessibleName(), "Change Speed Unit KPH/MPH.");
     EXPECT_EQ(window.m_volumeSlider.toolTip(), "Volume");
 
     SwitchTo(u"RUS");
-    EXPECT_EQ(window.m_toolTip.m_toolWindows.size(), kTools) << "each control once";
-    EXPECT_EQ(window.m_toolTip.m_toolImages.size(), kTools);
+    EXPECT_EQ(window.m_toolTip.ToolWindows().size(), kTools) << "each control once";
+    EXPECT_EQ(window.m_toolTip.ToolImages().size(), kTools);
     EXPECT_EQ(window.m_btnPlay.accessibleName(), LoadLangString(kPlayTip));
     EXPECT_NE(window.m_btnPlay.accessibleName(), "Play/Pause video");
     EXPECT_EQ(window.m_btnAutoNext.toolTip(), LoadLangString(kAutoNextTip));
@@ -56,7 +56,7 @@ TEST_F(TooltipsTest, NoTipIsCutOrWrappedInAnyLanguage) {
         CAppSettings::GetInstance().SetLanguage(language);
         CWindowMessageEvent changed(WM_LANGUAGE_CHANGED);
         QCoreApplication::sendEvent(&window, &changed);
-        for (const QPointer<QWidget>& control : window.m_toolTip.m_toolWindows) {
+        for (const QPointer<QWidget>& control : window.m_toolTip.ToolWindows()) {
             const QPoint at = control->rect().center();
             QHelpEvent help(QEvent::ToolTip, at, control->mapToGlobal(at));
             QCoreApplication::sendEvent(control, &help);
@@ -64,7 +64,7 @@ TEST_F(TooltipsTest, NoTipIsCutOrWrappedInAnyLanguage) {
             QFont bold = tip.font();
             bold.setBold(true);
             const QString label = control->toolTip();
-            EXPECT_EQ(tip.m_strLabel, label);
+            EXPECT_EQ(tip.Label(), label);
             EXPECT_GE(tip.width(), 32 + QFontMetrics(bold).horizontalAdvance(label))
                 << GetLanguageCode(language).toStdString() << ": " << label.toStdString();
             EXPECT_LE(tip.height(), 48) << "one line beside the picture";
@@ -77,9 +77,9 @@ TEST_F(TooltipsTest, ADoubleClickOnTheReadoutSwitchesItsUnit) {
     window.setGeometry(100, 100, 1000, 700);
     window.show();
     window.LayoutControls(1000, 700);
-    ASSERT_EQ(window.m_speed.m_strUnit, "Km/h");
+    ASSERT_EQ(window.m_speed.UnitText(), "Km/h");
     QTest::mouseDClick(&window, Qt::LeftButton, {}, window.m_speed.geometry().center());
-    EXPECT_EQ(window.m_speed.m_strUnit, "MPH");
+    EXPECT_EQ(window.m_speed.UnitText(), "MPH");
     EXPECT_EQ(window.m_bMaximized, 0);
 }
 

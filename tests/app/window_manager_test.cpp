@@ -124,9 +124,9 @@ TEST_F(WindowManagerTest, KeysWorkWhereverTheFocusIs) {
         EXPECT_EQ(Playing(), before);
         if (QApplication::focusWidget() == &window->m_fileList)
             continue;
-        const int mute = window->m_btnMute.m_bAltState;
+        const bool mute = window->m_btnMute.isChecked();
         Xdo({"key", "m"});
-        EXPECT_NE(window->m_btnMute.m_bAltState, mute) << "M did not switch the sound";
+        EXPECT_NE(window->m_btnMute.isChecked(), mute) << "M did not switch the sound";
         Xdo({"key", "m"});
         const int rate = window->Playback().RateIndex();
         Xdo({"key", "plus"});
@@ -160,7 +160,7 @@ TEST_F(WindowManagerTest, TheSurfacesAreNoWindowsOfTheirOwn) {
     QTest::qWait(300);
     EXPECT_EQ(ManagedWindowsOfThisProcess(), 1) << "after Stop";
     window->OnCommand(IDC_PLAY);
-    ASSERT_TRUE(WaitFor([&] { return window->m_btnPlay.m_bAltState == 1; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return window->m_btnPlay.isChecked(); }, 5000));
     QTest::qWait(300);
     EXPECT_EQ(ManagedWindowsOfThisProcess(), 1) << "after Play";
     window->ToggleFrontFullScreen();

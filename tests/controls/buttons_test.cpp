@@ -36,9 +36,43 @@ struct Fixture {
     CGdipButton& button = *new CGdipButton(&window);
 };
 
-QImage Face(CGdipButton& button) {
-    return button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+// Play, and pause while checked: the window's play/pause button.
+void MakePlayPause(CGdipButton& button) {
+    button.SetStandardImage(kPlay);
+    button.SetAlternateImage(kPause);
+    button.MakeToggle();
 }
+
+// The button as it shows on its window: its face over what the window drew.
+QImage Face(CGdipButton& button) {
+    return button.parentWidget()
+        ->grab(button.geometry())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Moves the mouse over the button or off it, as a user's mouse does.
+void Hover(CGdipButton& button, bool over) {
+    QWindow* window = button.window()->windowHandle();
+    // Into the window first: the move onto the button is then one within it.
+    QTest::mouseMove(window, QPoint(1, 1));
+    if (over)
+        QTest::mouseMove(window, button.mapTo(button.window(), button.rect().center()));
+    QTRY_COMPARE(button.underMouse(), over);
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
 
 // Sum of the colour channels over the pixels where `picture` is opaque.
 long long Brightness(const QImage& face, const QImage& picture) {
@@ -68,11 +102,11 @@ private slots:
         QCOMPARE(normal.pixel(0, 0), kSkin);
         QVERIFY(!changedArea(normal, kSkin).isEmpty());
 
-        f.button.m_bHover = 1;
+        Hover(f.button, true);
         const QImage hover = Face(f.button);
         QVERIFY(Brightness(hover, picture) > Brightness(normal, picture) * 102 / 100);
 
-        f.button.m_bHover = 0;
+        Hover(f.button, false);
         f.button.setDown(true);
         const QImage pressed = Face(f.button);
         // One pixel right and down.
@@ -82,8 +116,8 @@ private slots:
                          qPrintable(QString("at %1, %2").arg(x).arg(y)));
 
         // Grey, also while pressed and hovered; the skin keeps its colour.
-        f.button.m_bHover = 1;
-        f.button.m_bDisabled = 1;
+        Hover(f.button, true);
+        f.button.setEnabled(false);
         const QImage grey = Face(f.button);
         QCOMPARE(grey.pixel(0, 0), kSkin);
         int opaque = 0;
@@ -104,7 +138,7 @@ private slots:
         QVERIFY(!f.button.SetStandardImage(99999));
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         for (int state = 0; state < 3; ++state) {
-            f.button.m_bHover = state == 1;
+            Hover(f.button, state == 1);
             f.button.setDown(state == 2);
             QCOMPARE(changedArea(Face(f.button), kSkin, 0), QRect());
         }
@@ -112,21 +146,39 @@ private slots:
 
     void aToggleFlipsOnEveryPress() {
         Fixture f;
-        f.button.SetStandardImage(kPlay);
-        f.button.SetAlternateImage(kPause);
-        f.button.MakeToggle();
+        MakePlayPause(f.button);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         const QImage play = Face(f.button);
         QTest::mouseClick(&f.button, Qt::LeftButton, {}, QPoint(30, 30));
-        QCOMPARE(f.button.m_bAltState, 1);
+        QCOMPARE(f.button.isChecked(), true);
         const QImage pause = Face(f.button);
         QVERIFY(kolvex::testing::meanDifference(play, pause) > 1.0);
         QTest::mouseClick(&f.button, Qt::LeftButton, {}, QPoint(30, 30));
-        QCOMPARE(f.button.m_bAltState, 0);
+        QCOMPARE(f.button.isChecked(), false);
         // Grey buttons do not flip.
-        f.button.m_bDisabled = 1;
+        f.button.setEnabled(false);
         QTest::mouseClick(&f.button, Qt::LeftButton, {}, QPoint(30, 30));
-        QCOMPARE(f.button.m_bAltState, 0);
+        QCOMPARE(f.button.isChecked(), false);
+    }
+
+    // Held down, a toggle shows the picture it turns to; let go off the
+    // button, nothing was clicked and the picture stays as it was.
+    void aToggleHeldDownShowsWhatItTurnsTo() {
+        Fixture f;
+        MakePlayPause(f.button);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        const QImage play = Face(f.button);
+        f.button.setChecked(true);
+        const QImage pause = Face(f.button);
+        f.button.setChecked(false);
+        QTest::mousePress(&f.button, Qt::LeftButton, {}, QPoint(30, 30));
+        const QImage held = Face(f.button);
+        QVERIFY(kolvex::testing::meanDifference(held, pause) <
+                kolvex::testing::meanDifference(held, play));
+        QTest::mouseMove(&f.button, QPoint(150, 30));
+        QTest::mouseRelease(&f.button, Qt::LeftButton, {}, QPoint(150, 30));
+        QCOMPARE(f.button.isChecked(), false);
+        QCOMPARE(Face(f.button), play);
     }
 
     void aQuickSecondClickCountsAsAPress() {
@@ -150,16 +202,15 @@ private slots:
     // any other repaint: the toggle is what the user sees.
     void aClickFromCodeRepaintsTheToggledPicture() {
         Fixture f;
-        f.button.SetStandardImage(kPlay);
-        f.button.SetAlternateImage(kPause);
-        f.button.MakeToggle();
+        MakePlayPause(f.button);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QTRY_VERIFY(f.button.CurrentFace() != nullptr);
-        const QImage play = f.button.CurrentFace()->convertToFormat(QImage::Format_RGB32);
+        const QImage play = f.button.CurrentFace().convertToFormat(QImage::Format_RGB32);
+        const PaintCounter counter(&f.button);
         f.button.click();
-        QCOMPARE(f.button.m_bAltState, 1);
-        QTRY_VERIFY(kolvex::testing::meanDifference(
-                        f.button.CurrentFace()->convertToFormat(QImage::Format_RGB32), play) > 1.0);
+        QCOMPARE(f.button.isChecked(), true);
+        QTRY_VERIFY(counter.paints > 0);
+        QVERIFY(kolvex::testing::meanDifference(
+                    f.button.CurrentFace().convertToFormat(QImage::Format_RGB32), play) > 1.0);
     }
 
     // The keyboard focus shows as a frame along the whole edge, far from
@@ -221,13 +272,13 @@ private slots:
         tips.AddTool(&a, "Open files");
         tips.AddTool(&b, "Stop");
         tips.AddTool(&a, "Open files");
-        QCOMPARE(tips.m_toolWindows.size(), 3);
+        QCOMPARE(tips.ToolWindows().size(), 3);
         tips.DelTool(&a);
-        QCOMPARE(tips.m_toolWindows.size(), 2);
-        QCOMPARE(tips.m_toolWindows.front().data(), &b); // the first registration went
+        QCOMPARE(tips.ToolWindows().size(), 2);
+        QCOMPARE(tips.ToolWindows().front().data(), &b); // the first registration went
         QCOMPARE(a.toolTip(), QString("Open files"));    // still registered once
         tips.RemoveAllTools();
-        QVERIFY(tips.m_toolWindows.isEmpty());
+        QVERIFY(tips.ToolWindows().isEmpty());
         QVERIFY(a.toolTip().isEmpty() && b.toolTip().isEmpty());
         QVERIFY(!tips.ShowTip(&a, QPoint(10, 10)));
     }
@@ -249,10 +300,10 @@ private slots:
         QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), withIcon->mapToGlobal(QPoint(10, 10)));
         QCoreApplication::sendEvent(withIcon, &help);
         CToolTipWindow& tip = tips.TipWindow();
-        QCOMPARE(tips.m_pShown.data(), withIcon);
+        QCOMPARE(tips.Shown(), withIcon);
         QVERIFY(tip.isVisible());
-        QCOMPARE(tip.m_strLabel, QString("Snapshot"));
-        QVERIFY(tip.m_strDescription.isEmpty());
+        QCOMPARE(tip.Label(), QString("Snapshot"));
+        QVERIFY(tip.Description().isEmpty());
         const QImage shot = tip.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QVERIFY(shot.save(QString(KOLVEX_SCREENSHOT_DIR) + "/tooltip.png"));
         // The picture, opaque, at the top-left inside the padding.
@@ -268,7 +319,7 @@ private slots:
         QHelpEvent other(QEvent::ToolTip, QPoint(5, 5), withoutIcon->mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(withoutIcon, &other);
         QVERIFY(tip.isVisible());
-        QVERIFY(tip.m_icon.isNull());
+        QVERIFY(tip.Icon().isNull());
         QVERIFY(tip.height() < 32);
         tips.HideTip();
     }

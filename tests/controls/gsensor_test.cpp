@@ -4,6 +4,7 @@
 #include "gsensor_ctrl.h"
 #include "pixel_checks.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 #include <vector>
@@ -143,7 +144,7 @@ private slots:
         graph.resize(kWidth, kHeight);
         Load(graph, 64.0, samples); // half a G per raw unit: 11.5 rows
         graph.SetCurrentTime(timeMs);
-        QCOMPARE(graph.m_dWindowStartMs, windowStartMs);
+        QCOMPARE(graph.WindowStartMs(), windowStartMs);
 
         const QImage image = Painted(graph);
         QVERIFY2(!RowsOf(image, cursorX, kCursor).isEmpty() ||
@@ -179,12 +180,12 @@ private slots:
         QCOMPARE(CountIn(image, image.rect(), kX) + CountIn(image, image.rect(), kY) +
                      CountIn(image, image.rect(), kZ),
                  0);
-        QCOMPARE(graph.m_rcLegend[0].topLeft(), QPoint(40, 2));
+        QCOMPARE(graph.LegendRect(0).topLeft(), QPoint(40, 2));
         QVERIFY(image.save(QString(KOLVEX_SCREENSHOT_DIR) + "/gsensor_empty.png"));
         // Grey text: no brighter than 160; the scale labels left of the axis
         // are white.
-        QVERIFY(GreyTextPixels(image, graph.m_rcLegend[0], 100) > 10);
-        QCOMPARE(GreyTextPixels(image, graph.m_rcLegend[0], 161), 0);
+        QVERIFY(GreyTextPixels(image, graph.LegendRect(0), 100) > 10);
+        QCOMPARE(GreyTextPixels(image, graph.LegendRect(0), 161), 0);
         QVERIFY(GreyTextPixels(image, QRect(0, 20, kLeft - 2, 80), 200) > 10);
     }
 
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(CountIn(image, image.rect(), kX) + CountIn(image, image.rect(), kY) +
                      CountIn(image, image.rect(), kZ),
                  0);
-        QCOMPARE(graph.m_rcLegend[1].topLeft().y(), 2);
+        QCOMPARE(graph.LegendRect(1).topLeft().y(), 2);
     }
 
     void aLegendClickSwitchesItsCurve() {
@@ -209,30 +210,52 @@ private slots:
         graph.show();
         QVERIFY(QTest::qWaitForWindowExposed(&graph));
         Painted(graph);
-        const QRect entry = graph.m_rcLegend[0];
+        const QRect entry = graph.LegendRect(0);
         QCOMPARE(entry.topLeft(), QPoint(41, 3)); // active: one pixel right and down
 
         QTest::mouseClick(&graph, Qt::LeftButton, {}, entry.center());
-        QCOMPARE(graph.m_bShowAxis[0], 0);
+        QCOMPARE(graph.AxisShown(0), false);
         QImage image = Painted(graph);
         QCOMPARE(CountIn(image, image.rect(), kX), 0);
         QVERIFY(CountIn(image, image.rect(), kY) > 290);
-        QCOMPARE(graph.m_rcLegend[0].topLeft(), QPoint(40, 2));
+        QCOMPARE(graph.LegendRect(0).topLeft(), QPoint(40, 2));
 
         // A click beside the entries changes nothing; the entry brings it back.
         QTest::mouseClick(&graph, Qt::LeftButton, {}, QPoint(kLeft + 100, 80));
-        QCOMPARE(graph.m_bShowAxis, (std::array<int, 3>{0, 1, 1}));
-        QTest::mouseClick(&graph, Qt::LeftButton, {}, graph.m_rcLegend[0].center());
-        QCOMPARE(graph.m_bShowAxis[0], 1);
+        QCOMPARE(graph.AxisShown(0), false);
+        QVERIFY(graph.AxisShown(1) && graph.AxisShown(2));
+        QTest::mouseClick(&graph, Qt::LeftButton, {}, graph.LegendRect(0).center());
+        QCOMPARE(graph.AxisShown(0), true);
         image = Painted(graph);
         QVERIFY(CountIn(image, image.rect(), kX) > 290);
+    }
+
+    // The legend's entries are laid out with the data, not by the paint: a
+    // click that comes before the graph was ever painted finds them.
+    void aLegendClickBeforeAnyPaintSwitchesItsCurve() {
+        CGSensorCtrl graph;
+        graph.resize(kWidth, kHeight);
+        Load(graph, 2.0, Constant(600, 64, -32, 16));
+        graph.SetCurrentTime(1000);
+        const QPoint onX = graph.LegendRect(0).center();
+        QVERIFY(graph.LegendRect(0).width() > 0);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, onX, graph.mapToGlobal(onX), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&graph, &click);
+        }
+        QCOMPARE(graph.AxisShown(0), false);
+        const QImage image = Painted(graph);
+        QCOMPARE(CountIn(image, image.rect(), kX), 0);
+        QVERIFY(CountIn(image, image.rect(), kY) > 290);
     }
 
     void aZeroScaleMeansEightG() {
         CGSensorCtrl graph;
         graph.SetScale(0, 0);
-        QCOMPARE(graph.m_dRawScale, 8.0);
-        QCOMPARE(graph.m_dMaxG, 8.0);
+        QCOMPARE(graph.RawScale(), 8.0);
+        QCOMPARE(graph.MaxG(), 8.0);
     }
 };
 

@@ -67,11 +67,11 @@ private slots:
         QFETCH(QString, inMph);
         CSpeedLabelStatic speed;
         speed.SetSpeed(true, static_cast<uint16_t>(kmh));
-        QCOMPARE(speed.m_strSpeed, inKmh);
-        QCOMPARE(speed.m_strUnit, QString("Km/h"));
+        QCOMPARE(speed.SpeedText(), inKmh);
+        QCOMPARE(speed.UnitText(), QString("Km/h"));
         speed.ToggleUnit();
-        QCOMPARE(speed.m_strSpeed, inMph);
-        QCOMPARE(speed.m_strUnit, QString("MPH"));
+        QCOMPARE(speed.SpeedText(), inMph);
+        QCOMPARE(speed.UnitText(), QString("MPH"));
     }
 
     void speedIsDrawnOnlyWithAFix() {
@@ -98,15 +98,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&speed));
         speed.SetSpeed(true, 100);
         QTest::mouseClick(&speed, Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(speed.m_strUnit, QString("MPH"));
+        QCOMPARE(speed.UnitText(), QString("MPH"));
         // Released outside: no switch.
         QTest::mousePress(&speed, Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseRelease(&speed, Qt::LeftButton, {}, QPoint(150, 10));
-        QCOMPARE(speed.m_strUnit, QString("MPH"));
+        QCOMPARE(speed.UnitText(), QString("MPH"));
         QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(10, 10), QPointF(10, 10),
                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&speed, &doubleClick);
-        QCOMPARE(speed.m_strUnit, QString("Km/h"));
+        QCOMPARE(speed.UnitText(), QString("Km/h"));
         QVERIFY(doubleClick.isAccepted());
     }
 
@@ -133,7 +133,7 @@ private slots:
         compass.resize(48, 48);
         AddCards(compass);
         compass.SetHeading(heading);
-        QCOMPARE(compass.m_nImage, image);
+        QCOMPARE(compass.ImageIndex(), image);
         // The card is painted as it is, at its own size.
         const QImage expected = OverBlack(skin::loadImage(kFirstCard + int(image) - 1), {48, 48});
         QVERIFY(meanDifference(Painted(compass), expected) < 1.0);
@@ -158,7 +158,7 @@ private slots:
         QVERIFY(!changedArea(grey, qRgb(0, 0, 0)).isEmpty());
         // Nine is beyond the eight cards: refused, the card stays.
         QVERIFY(!compass.SetImage(9));
-        QCOMPARE(compass.m_nImage, 0u);
+        QCOMPARE(compass.ImageIndex(), 0u);
     }
 
     void aCompassWithoutCardsDrawsNothing() {
@@ -166,7 +166,7 @@ private slots:
         compass.resize(48, 48);
         QVERIFY(!compass.AddImage(99999));
         compass.SetHeading(90);
-        QCOMPARE(compass.m_nImage, 0u);
+        QCOMPARE(compass.ImageIndex(), 0u);
         QCOMPARE(changedArea(Painted(compass), qRgb(0, 0, 0), 0), QRect());
     }
 
@@ -185,8 +185,8 @@ private slots:
         QFETCH(int, filledUpTo);
         CStatusBoardStatic board;
         board.resize(200, 30);
-        board.m_nBarBitmapId = barId;
-        board.m_crBar = QColor(0, 200, 0);
+        board.SetBarPicture(barId);
+        board.SetBarColour(QColor(0, 200, 0));
         board.SetProgress(percent, QStringLiteral("%1 %").arg(percent));
         const QImage image = Painted(board);
         const QImage tile = skin::loadImage(189).convertToFormat(QImage::Format_RGB32);

@@ -106,11 +106,11 @@ private slots:
         surface->installEventFilter(&paints);
 
         surface->ShowScanCount(1234);
-        QCOMPARE(surface->m_nCounter, 1234);
+        QCOMPARE(surface->Counter(), 1234);
         QCOMPARE(paints.count, 1); // before any return to the event loop
         QVERIFY(changedArea(Grabbed(*surface), kSurface, 0).isEmpty());
 
-        surface->m_bShowCounter = true;
+        surface->SetCounterShown(true);
         paints.count = 0;
         surface->ShowScanCount(1234);
         QCOMPARE(paints.count, 1);
@@ -186,7 +186,7 @@ private slots:
         const QImage brand = skin::loadImage(kIdlePicture);
         QVERIFY(!brand.isNull());
 
-        QCOMPARE(frame->m_bIdle, 1);
+        QVERIFY(frame->Idle());
         QImage shown = Grabbed(*frame);
         QVERIFY(meanDifference(shown, brand.scaled(shown.size(), Qt::IgnoreAspectRatio,
                                                    Qt::SmoothTransformation)) < 3.0);
@@ -194,13 +194,11 @@ private slots:
 
         EventLog paints(QEvent::Paint);
         frame->installEventFilter(&paints);
-        for (int playing : {0, 2}) {
-            frame->SetIdle(playing);
-            QVERIFY(changedArea(Grabbed(*frame), qRgb(0, 0, 0), 1).isEmpty());
-        }
+        frame->SetIdle(false);
+        QVERIFY(changedArea(Grabbed(*frame), qRgb(0, 0, 0), 1).isEmpty());
         frame->setGeometry(0, 0, 640, 360);
         paints.count = 0;
-        frame->SetIdle(1);
+        frame->SetIdle(true);
         QCOMPARE(paints.count, 1); // redrawn at once
         shown = Grabbed(*frame);
         QCOMPARE(shown.size(), QSize(640, 360));
@@ -218,7 +216,7 @@ private slots:
         gps->setGeometry(0, 0, 48, 48);
         ShowAndWait(window);
         QVERIFY(gps->LoadFromResource(kGpsPicture));
-        QVERIFY(!gps->m_bActive);
+        QVERIFY(!gps->Active());
 
         const QImage picture = skin::loadImage(kGpsPicture);
         QImage onBlack(48, 48, QImage::Format_RGB32);
@@ -264,7 +262,7 @@ private slots:
         QVERIFY(!changedArea(Grabbed(window), qRgb(200, 0, 200)).isEmpty());
 
         QVERIFY(!banner->LoadFromResource(99999)); // no such picture: the old one goes too
-        QVERIFY(banner->m_pImage == nullptr);
+        QVERIFY(banner->Image() == nullptr);
         QVERIFY(changedArea(Grabbed(window), qRgb(200, 0, 200), 0).isEmpty());
     }
 
@@ -284,11 +282,11 @@ private slots:
         idle->setGeometry(10, 50, 366, 206);
         auto* playing = new CVideoStaticBg(&sheet);
         playing->setGeometry(386, 50, 366, 206);
-        playing->SetIdle(0);
+        playing->SetIdle(false);
         auto* surface = new CVideoStatic(playing);
         surface->setGeometry(2, 2, 362, 202);
-        surface->m_bShowCounter = true;
-        surface->m_nCounter = 1234;
+        surface->SetCounterShown(true);
+        surface->ShowScanCount(1234);
         auto* gpsColour = new CPngStatic(&sheet);
         gpsColour->setGeometry(10, 262, 32, 32);
         gpsColour->LoadFromResource(kGpsPicture);

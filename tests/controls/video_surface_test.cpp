@@ -86,8 +86,8 @@ private slots:
         frame->setGeometry(20, 20, 400, 280);
         auto* surface = new CVideoStatic(frame);
         surface->setGeometry(2, 2, 396, 276);
-        surface->m_bShowCounter = true;
-        surface->m_nCounter = 1234;
+        surface->SetCounterShown(true);
+        surface->ShowScanCount(1234);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect surfaceArea(surface->mapTo(&window, QPoint(0, 0)), surface->size());
@@ -103,7 +103,7 @@ private slots:
         player.AttachEvents(&OnEvent, nullptr);
         player.SetWindow(static_cast<CVlcPlayer::WindowHandle>(surface->SurfaceWinId()));
         player.OpenMedia(clip.toUtf8().constData());
-        frame->SetIdle(0);
+        frame->SetIdle(false);
         player.Play();
         QVERIFY(WaitUntil([] { return g_nPlaying > 0; }));
         QVERIFY(WaitUntil([&] { return player.GetTime() > 300; }));
@@ -114,7 +114,7 @@ private slots:
         for (int round = 0; round < 5; ++round) {
             surface->ShowScanCount(round);
             surface->repaint();
-            frame->SetIdle(0);
+            frame->SetIdle(false);
             window.repaint();
             surface->update();
             QCoreApplication::processEvents();

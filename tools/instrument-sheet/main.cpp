@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     stopped->SetStopped(true);
     CGSensorCtrl* hidden = Graph(sheet, 260, "X switched off by its legend entry");
     LoadDrive(*hidden);
-    hidden->m_bShowAxis[0] = 0;
+    hidden->SetAxisShown(0, false);
     Graph(sheet, 380, "empty");
 
     sheet.Caption(630, 16, "compass: heading 0, 45, 90 ... 315, no fix");
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i) {
         auto* board = new CStatusBoardStatic(&sheet);
         board->setGeometry(630, 228 + i * 34, 300, 28);
-        board->m_nBarBitmapId = 189;
+        board->SetBarPicture(189);
         const int percent = i == 0 ? 0 : i == 1 ? 40 : 100;
         board->SetProgress(percent, QString("%1 %").arg(percent));
     }
@@ -159,9 +159,11 @@ int main(int argc, char** argv) {
             auto* button = new CGdipButton(&sheet);
             button->setGeometry(x + face * cell, y, picture.size.width(), picture.size.height());
             button->SetStandardImage(picture.id);
-            button->m_bHover = face == 1;
+            // The faces as the mouse, a press and a switched-off command
+            // show them.
+            button->setAttribute(Qt::WA_UnderMouse, face == 1);
             button->setDown(face == 2);
-            button->m_bDisabled = face == 3;
+            button->setEnabled(face != 3);
             buttons.push_back(button);
         }
         x += 4 * (picture.size.width() + 4) + 16;

@@ -1,5 +1,7 @@
-// The current recording's driving events on the position slider, the
-// G-sensor graph and the map, found again whenever a recording is loaded.
+// CKolvexDlg: the trip. Its figures as the tips of the lists' rows and in
+// the trip panel (T), and the current recording's driving events on the
+// position slider, the G-sensor graph and the map, found again whenever a
+// recording is loaded.
 #include "kolvex_dlg.h"
 
 #include "camera_clock_text.h"
@@ -150,8 +152,9 @@ void CKolvexDlg::ShowDrivingEvents() {
             positions.push_back(static_cast<int>(std::clamp<int64_t>(
                 event.timeMs * 1000 / duration, 0, m_positionSlider.maximum())));
     }
-    m_positionSlider.m_nMarkLeadPermille =
-        duration > 0 ? static_cast<int>(std::min<int64_t>(kMarkLeadMs * 1000 / duration, 1000)) : 0;
+    m_positionSlider.SetMarkLead(
+        duration > 0 ? static_cast<int>(std::min<int64_t>(kMarkLeadMs * 1000 / duration, 1000))
+                     : 0);
     m_positionSlider.SetEventMarks(std::move(positions));
     m_gsensor.SetEventMarks(std::move(times));
     m_recordings.PlotEventMarks(m_currentEvents, DrivingEventLabel);

@@ -204,22 +204,22 @@ QAction* CKolvexDlg::ExecExportMenu(QMenu& menu, const QPoint& globalPos) {
 void CKolvexDlg::OnMapSwitch() {
     if (m_bFullScreen)
         return;
-    m_bMapEnabled = m_bMapEnabled ? 0 : 1;
+    m_bMapEnabled = !m_bMapEnabled;
     LayoutControls(m_nClientWidth, m_nClientHeight);
     if (m_pMapDlg) {
-        m_pMapDlg->setVisible(m_bMapEnabled != 0);
-        m_pMapDlg->setEnabled(m_bMapEnabled != 0);
+        m_pMapDlg->setVisible(m_bMapEnabled);
+        m_pMapDlg->setEnabled(m_bMapEnabled);
     }
     CAppSettings::GetInstance().WriteInt(KolvexIni::kSectionUI, KolvexIni::kMapEnable,
-                                         m_bMapEnabled);
+                                         m_bMapEnabled ? 1 : 0);
 }
 
 void CKolvexDlg::OnGSensorSwitch() {
-    m_bGSensorEnabled = m_bGSensorEnabled ? 0 : 1;
-    m_gsensor.setVisible(m_bGSensorEnabled != 0);
+    m_bGSensorEnabled = !m_bGSensorEnabled;
+    m_gsensor.setVisible(m_bGSensorEnabled);
     LayoutControls(m_nClientWidth, m_nClientHeight);
     CAppSettings::GetInstance().WriteInt(KolvexIni::kSectionUI, KolvexIni::kGSensorEnable,
-                                         m_bGSensorEnabled);
+                                         m_bGSensorEnabled ? 1 : 0);
 }
 
 } // namespace kolvex

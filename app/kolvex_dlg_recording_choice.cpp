@@ -78,12 +78,9 @@ void CKolvexDlg::OpenSource(int source, const QString& path) {
     m_recordings.Reset();
     // The scan runs here, on the user-interface thread; the front surface
     // repaints the count of visited files as it grows.
-    m_frontVideo.m_bShowCounter = true;
-    m_frontVideo.m_nCounter = 0;
-    m_frontVideo.repaint();
+    m_frontVideo.SetCounterShown(true);
     const bool found = m_recordings.Load(m_strSourcePath, QString()) != 0;
-    m_frontVideo.m_bShowCounter = false;
-    m_frontVideo.repaint();
+    m_frontVideo.SetCounterShown(false);
     if (m_recordings.Entries().empty()) {
         m_bOpening = false;
         if (found)
@@ -136,9 +133,7 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
     if (opened) {
         if (start == PlayStart::Disk)
             ShowFrontSurface();
-        m_btnPlay.m_bAltState = 1;
-        m_btnPlay.m_bDisabled = 0;
-        m_btnPlay.update();
+        m_btnPlay.setChecked(true);
     }
     FitVideoSurfaces();
     m_playback.PlayFront();

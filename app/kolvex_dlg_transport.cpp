@@ -1,10 +1,11 @@
-// CKolvexDlg: the window's side of the transport. Its buttons and slider
+// CKolvexDlg: the window's side of the transport. Its buttons, slider and keys
 // ask the playback controller (play, pause, stop, rates, seeking), it sets
 // the volume, mute and snapshot, and each report of the front player keeps
 // the play button, the slider and the instruments in step with the picture.
 #include "kolvex_dlg.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "screen_saver_inhibitor.h"
 #include "snapshot_name.h"
@@ -25,29 +26,29 @@
 namespace kolvex {
 
 void CKolvexDlg::ShowFrontSurface() {
-    if (m_frontFrame.m_bIdle) {
-        m_frontFrame.SetIdle(0);
+    if (m_frontFrame.Idle()) {
+        m_frontFrame.SetIdle(false);
         m_frontVideo.show();
     }
 }
 
 void CKolvexDlg::ShowRearSurface() {
-    if (m_rearFrame.m_bIdle) {
-        m_rearFrame.SetIdle(0);
+    if (m_rearFrame.Idle()) {
+        m_rearFrame.SetIdle(false);
         m_rearVideo.show();
     }
 }
 
 void CKolvexDlg::ShowFrontIdle() {
-    if (!m_frontFrame.m_bIdle) {
-        m_frontFrame.SetIdle(1);
+    if (!m_frontFrame.Idle()) {
+        m_frontFrame.SetIdle(true);
         m_frontVideo.hide();
     }
 }
 
 void CKolvexDlg::ShowRearIdle() {
-    if (!m_rearFrame.m_bIdle) {
-        m_rearFrame.SetIdle(1);
+    if (!m_rearFrame.Idle()) {
+        m_rearFrame.SetIdle(true);
         m_rearVideo.hide();
     }
 }
@@ -58,12 +59,9 @@ void CKolvexDlg::OnPlayPause() {
     const bool pause = m_playback.FrontRunning();
     m_playback.CancelHolds();
     m_playback.ClearPendingSeek();
-    m_gsensor.m_bStopped = 0;
-    m_gsensor.update();
+    m_gsensor.SetStopped(false);
     if (m_recordings.Entries().empty()) {
-        m_btnPlay.m_bAltState = 0;
-        m_btnPlay.m_bDisabled = 0;
-        m_btnPlay.update();
+        m_btnPlay.setChecked(false);
         return;
     }
     if (m_recordings.CurrentFile() < 0) {
@@ -99,23 +97,19 @@ void CKolvexDlg::OnPlayPause() {
 
 void CKolvexDlg::OnStop() {
     m_playback.ClearPendingSeek();
-    m_btnPlay.m_bAltState = 0;
-    m_btnPlay.m_bDisabled = 0;
-    m_btnPlay.update();
+    m_btnPlay.setChecked(false);
     m_playback.StopBoth();
     m_playback.ResetRate();
     m_positionSlider.setValue(0);
     ShowTimes(-1, -1);
     m_gsensor.SetCurrentTime(0);
-    m_gsensor.m_bStopped = 1;
-    m_gsensor.update();
+    m_gsensor.SetStopped(true);
     ShowFrontIdle();
     ShowRearIdle();
     // Stopped, nothing is where the car is: the speed and the compass say
     // "no data", the car leaves the map and the next start drives anew.
     m_recordings.ClearPosition();
-    m_gpsIcon.m_bActive = 0;
-    m_gpsIcon.update();
+    m_gpsIcon.SetActive(false);
     if (m_pInhibitor)
         m_pInhibitor->Release();
 }
@@ -131,9 +125,30 @@ void CKolvexDlg::OnSeekChanged() {
     const int64_t target = static_cast<int64_t>(m_positionSlider.value()) * (length / 1000);
     m_playback.SetPendingSeek(target);
     ShowTimes(target, length);
-    m_gpsIcon.m_bActive =
-        m_recordings.UpdatePosition(target, m_bGSensorEnabled, m_bMapEnabled) != 0;
-    m_gpsIcon.update();
+    m_gpsIcon.SetActive(m_recordings.UpdatePosition(target, m_bGSensorEnabled, m_bMapEnabled) != 0);
+}
+
+void CKolvexDlg::SeekBy(int64_t deltaMs) {
+    if (m_recordings.Entries().empty() || !m_frontPlayer.m_bUsable)
+        return;
+    const std::optional<int64_t>& pending = m_playback.PendingSeek();
+    const int64_t from = pending ? *pending : m_frontPlayer.GetTime();
+    SeekTo(from + deltaMs);
+}
+
+void CKolvexDlg::SeekTo(int64_t timeMs) {
+    if (m_recordings.Entries().empty() || !m_frontPlayer.m_bUsable)
+        return;
+    const int64_t length = m_playback.FrontLengthMs();
+    if (length <= 1)
+        return;
+    const int64_t target = std::clamp<int64_t>(timeMs, 0, length - 1);
+    m_positionSlider.setValue(static_cast<int>(target * 1000 / length));
+    // As the slider's own seek, but to the exact time rather than the
+    // slider's step.
+    m_playback.SetPendingSeek(target);
+    ShowTimes(target, length);
+    m_gpsIcon.SetActive(m_recordings.UpdatePosition(target, m_bGSensorEnabled, m_bMapEnabled) != 0);
 }
 
 void CKolvexDlg::OnVolumeChanged() {
@@ -143,7 +158,7 @@ void CKolvexDlg::OnVolumeChanged() {
 
 void CKolvexDlg::OnMute() {
     if (m_frontPlayer.m_bUsable)
-        m_frontPlayer.SetMute(m_btnMute.m_bAltState == 1);
+        m_frontPlayer.SetMute(m_btnMute.isChecked());
 }
 
 void CKolvexDlg::OnSnapshot() {
@@ -242,14 +257,14 @@ void CKolvexDlg::ShowTimes(int64_t timeMs, int64_t lengthMs) {
     m_fullScreenControls.Slider().SetTimes(timeMs, lengthMs, start);
     const int position =
         lengthMs > 0 && timeMs > 0 ? static_cast<int>(timeMs * 1000 / lengthMs) : 0;
-    m_fullScreenControls.Follow(m_btnPlay.m_bAltState, position);
+    m_fullScreenControls.Follow(m_btnPlay.isChecked(), position);
 }
 
 void CKolvexDlg::OnPlayerState(int state) {
     switch (state) {
     case 1:
     case 4:
-        m_btnPlay.m_bAltState = 0;
+        m_btnPlay.setChecked(false);
         if (m_pInhibitor)
             m_pInhibitor->Release();
         break;
@@ -258,16 +273,14 @@ void CKolvexDlg::OnPlayerState(int state) {
         // A start reported before a stop does not make the button lie.
         if (m_playback.FrontStopped())
             return;
-        m_btnPlay.m_bAltState = 1;
+        m_btnPlay.setChecked(true);
         if (state == 3 && m_pInhibitor)
             m_pInhibitor->Inhibit(QStringLiteral("Playing a recording"));
         break;
     default:
         return;
     }
-    m_btnPlay.m_bDisabled = 0;
-    m_btnPlay.update();
-    m_fullScreenControls.Follow(m_btnPlay.m_bAltState, m_positionSlider.value());
+    m_fullScreenControls.Follow(m_btnPlay.isChecked(), m_positionSlider.value());
 }
 
 void CKolvexDlg::OnPlayerError(int code) {
@@ -283,11 +296,8 @@ void CKolvexDlg::OnPlayerError(int code) {
 void CKolvexDlg::ShowPosition(int64_t timeMs) {
     const bool fix = m_recordings.UpdatePosition(timeMs, m_bGSensorEnabled, m_bMapEnabled) != 0;
     // The icon is see-through: repainting it repaints the caption below it,
-    // so it is repainted only when its look changes.
-    if (fix != m_gpsIcon.m_bActive) {
-        m_gpsIcon.m_bActive = fix;
-        m_gpsIcon.update();
-    }
+    // so it is repainted only when its look changes (as SetActive does).
+    m_gpsIcon.SetActive(fix);
 }
 
 } // namespace kolvex

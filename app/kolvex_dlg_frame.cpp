@@ -65,13 +65,13 @@ void CKolvexDlg::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const QRect grip(m_nClientWidth - 20, m_nClientHeight - 20, 20, 20);
     if (grip.contains(pos))
-        m_bResizing = 1;
+        m_bResizing = true;
     else if (m_rcMapSplit.contains(pos))
-        m_bDragMapSplit = 1;
+        m_bDragMapSplit = true;
     else if (m_rcListSplit.contains(pos))
-        m_bDragListSplit = 1;
+        m_bDragListSplit = true;
     else if (m_rcColumnSplit.contains(pos))
-        m_bDragColumnSplit = 1;
+        m_bDragColumnSplit = true;
     if (m_bResizing || m_bDragMapSplit || m_bDragListSplit || m_bDragColumnSplit) {
         grabMouse();
         event->accept();
@@ -103,7 +103,7 @@ void CKolvexDlg::mouseMoveEvent(QMouseEvent* event) {
         if (!m_bMaximized && !m_bFullScreen) {
             resize(std::max(pos.x(), kMinimumWidth), std::max(pos.y(), kMinimumHeight));
             setCursor(Qt::SizeFDiagCursor);
-            m_bMaximized = 0;
+            m_bMaximized = false;
         }
     } else if (m_bDragMapSplit) {
         setCursor(Qt::SizeVerCursor);
@@ -137,15 +137,15 @@ void CKolvexDlg::mouseReleaseEvent(QMouseEvent* event) {
         if (!m_bMaximized && !m_bFullScreen)
             resize(std::max(pos.x(), kMinimumWidth), std::max(pos.y(), kMinimumHeight));
         releaseMouse();
-        m_bResizing = 0;
+        m_bResizing = false;
     } else if (m_bDragMapSplit || m_bDragListSplit || m_bDragColumnSplit) {
         releaseMouse();
         if (m_bDragMapSplit)
-            m_bDragMapSplit = 0;
+            m_bDragMapSplit = false;
         else if (m_bDragListSplit)
-            m_bDragListSplit = 0;
+            m_bDragListSplit = false;
         else
-            m_bDragColumnSplit = 0;
+            m_bDragColumnSplit = false;
         LayoutControls(W, H);
     } else {
         ended = false;
