@@ -51,6 +51,8 @@ CKolvexDlg::CKolvexDlg(const Options& options)
     m_nMapType = CAppSettings::GetInstance().ReadMapType();
     m_recordings.SetSpeedRoute(
         CAppSettings::GetInstance().ReadInt(KolvexIni::kSectionUI, KolvexIni::kRouteSpeed, 0) != 0);
+    m_recordings.SetGroupRoute(
+        CAppSettings::GetInstance().ReadInt(KolvexIni::kSectionUI, KolvexIni::kGroupRoute, 0) != 0);
     CreateControls();
     ListenToPlayback();
     // The map view exists from the start (OnInitDialog places and loads it):

@@ -230,6 +230,8 @@ public:
     void ShowShortcutPanel();
     // The trip figures of the current recording and its group (T).
     void ShowTripPanel();
+    // The whole group's route on the map on or off (G), kept in Kolvex.ini.
+    void ToggleGroupRoute();
     void ShowInfoPanel(QWidget* panel);
     // Opens a card's root, a folder or a recording as the open dialog's
     // sources do; false (with a line on stderr) when nothing is there.

@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "info_panel.h"
 
+#include "settings/app_settings.h"
 #include "settings/language_table.h"
 #include "settings/string_ids.h"
 
@@ -159,6 +160,10 @@ bool CKolvexDlg::HandleShortcut(QKeyEvent* event) {
         if (plain)
             ShowTripPanel();
         return plain;
+    case Qt::Key_G:
+        if (plain)
+            ToggleGroupRoute();
+        return plain;
     default:
         return false;
     }
@@ -170,6 +175,12 @@ void CKolvexDlg::SeekBy(int64_t deltaMs) {
     const std::optional<int64_t>& pending = m_playback.PendingSeek();
     const int64_t from = pending ? *pending : m_frontPlayer.GetTime();
     SeekTo(from + deltaMs);
+}
+
+void CKolvexDlg::ToggleGroupRoute() {
+    const bool on = !m_recordings.GroupRoute();
+    CAppSettings::GetInstance().WriteInt(KolvexIni::kSectionUI, KolvexIni::kGroupRoute, on ? 1 : 0);
+    m_recordings.SetGroupRoute(on);
 }
 
 void CKolvexDlg::SeekTo(int64_t timeMs) {

@@ -52,5 +52,8 @@ void CPlayerEventPoster::OnFrontEvent(const libvlc_event_t& event) const {
 void CPlayerEventPoster::OnRearEvent(const libvlc_event_t& event) const {
     if (event.type == libvlc_MediaPlayerEndReached) {
         Post(WM_REAR_END_REACHED, 1);
+    } else if (event.type == libvlc_MediaPlayerTimeChanged) {
+        // The rear player follows the front one by its time.
+        Post(WM_REAR_TIME, event.u.media_player_time_changed.new_time);
     }
 }

@@ -34,6 +34,7 @@ CTavloConfigDlg::CTavloConfigDlg(QWidget* owner) : QDialog(owner), m_pOwner(owne
     m_grpMap = new QGroupBox(QStringLiteral("Map Option"), this);
     m_cbMap = new QComboBox(this);
     m_chkSpeedRoute = new QCheckBox(this);
+    m_chkGroupRoute = new QCheckBox(this);
     m_btnApplyMap = new QPushButton(QStringLiteral("Apply"), this);
     m_grpLanguage = new QGroupBox(QStringLiteral("Language"), this);
     m_cbLanguage = new QComboBox(this);
@@ -46,13 +47,15 @@ CTavloConfigDlg::CTavloConfigDlg(QWidget* owner) : QDialog(owner), m_pOwner(owne
         list->raise(); // in front of its group box
     }
     m_chkSpeedRoute->raise();
+    m_chkGroupRoute->raise();
     m_btnApplyMap->raise();
     m_btnApplyLanguage->raise();
     for (QPushButton* button : {m_btnCancel, m_btnApplyMap, m_btnApplyLanguage})
         button->setAutoDefault(false);
     m_btnOk->setDefault(true);
     setTabOrder(m_cbMap, m_chkSpeedRoute);
-    setTabOrder(m_chkSpeedRoute, m_btnApplyMap);
+    setTabOrder(m_chkSpeedRoute, m_chkGroupRoute);
+    setTabOrder(m_chkGroupRoute, m_btnApplyMap);
     setTabOrder(m_btnApplyMap, m_cbLanguage);
     setTabOrder(m_cbLanguage, m_btnApplyLanguage);
     setTabOrder(m_btnApplyLanguage, m_btnOk);
@@ -86,6 +89,8 @@ void CTavloConfigDlg::OnInitDialog() {
     m_cbMap->setCurrentIndex(m_nMapType);
     m_chkSpeedRoute->setChecked(
         settings.ReadInt(KolvexIni::kSectionUI, KolvexIni::kRouteSpeed, 0) != 0);
+    m_chkGroupRoute->setChecked(
+        settings.ReadInt(KolvexIni::kSectionUI, KolvexIni::kGroupRoute, 0) != 0);
 }
 
 void CTavloConfigDlg::ApplyTexts() {
@@ -96,6 +101,7 @@ void CTavloConfigDlg::ApplyTexts() {
     m_btnApplyMap->setText(LoadLangString(StringId::ButtonApply));
     m_grpMap->setTitle(LoadLangString(StringId::SelectMap));
     m_chkSpeedRoute->setText(LoadLangString(StringId::RouteBySpeed));
+    m_chkGroupRoute->setText(LoadLangString(StringId::GroupRoute));
     m_grpLanguage->setTitle(LoadLangString(StringId::SelectLanguage));
     LayoutControls();
 }
@@ -117,6 +123,8 @@ void CTavloConfigDlg::OnApplyMap() {
     CAppSettings::GetInstance().SetMapType(m_nMapType);
     CAppSettings::GetInstance().WriteInt(KolvexIni::kSectionUI, KolvexIni::kRouteSpeed,
                                          m_chkSpeedRoute->isChecked() ? 1 : 0);
+    CAppSettings::GetInstance().WriteInt(KolvexIni::kSectionUI, KolvexIni::kGroupRoute,
+                                         m_chkGroupRoute->isChecked() ? 1 : 0);
     Post(WM_MAP_CHANGED, m_nMapType);
 }
 
@@ -156,9 +164,9 @@ void CTavloConfigDlg::LayoutControls() {
     };
     const Group groups[] = {
         {m_grpMap, m_cbMap, m_btnApplyMap, DluRect(6, 3, 101, 83), DluRect(22, 23, 74, 12),
-         DluRect(29, 55, 50, 14)},
+         DluRect(29, 62, 50, 14)},
         {m_grpLanguage, m_cbLanguage, m_btnApplyLanguage, DluRect(117, 3, 101, 83),
-         DluRect(135, 23, 66, 12), DluRect(143, 55, 50, 14)},
+         DluRect(135, 23, 66, 12), DluRect(143, 62, 50, 14)},
     };
     const int gap = DluToPixelsX(117 - 107);
     int left = DluToPixelsX(6);
@@ -166,8 +174,11 @@ void CTavloConfigDlg::LayoutControls() {
         const int listInset = g.listPlace.x() - g.boxPlace.x();
         const int applyInset = g.applyPlace.x() - g.boxPlace.x();
         const int listWidth = std::max(g.listPlace.width(), g.list->sizeHint().width());
-        // The map group also holds the speed-route box below its list.
-        const int checkWidth = g.box == m_grpMap ? m_chkSpeedRoute->sizeHint().width() : 0;
+        // The map group also holds the speed-route and whole-drive boxes
+        // below its list.
+        const int checkWidth = g.box == m_grpMap ? std::max(m_chkSpeedRoute->sizeHint().width(),
+                                                            m_chkGroupRoute->sizeHint().width())
+                                                 : 0;
         const int applyWidth = ButtonWidth(g.apply, g.applyPlace.width());
         const int titleWidth = g.box->fontMetrics().horizontalAdvance(g.box->title()) + 24;
         int boxWidth = std::max({g.boxPlace.width(), titleWidth, listInset * 2 + listWidth,
@@ -181,9 +192,12 @@ void CTavloConfigDlg::LayoutControls() {
                             std::max(g.listPlace.height(), g.list->sizeHint().height()));
         g.apply->setGeometry(applyX, g.applyPlace.y(), applyWidth,
                              std::max(g.applyPlace.height(), g.apply->sizeHint().height()));
-        if (g.box == m_grpMap)
-            m_chkSpeedRoute->setGeometry(left + (boxWidth - checkWidth) / 2, DluToPixelsY(39),
+        if (g.box == m_grpMap) {
+            m_chkSpeedRoute->setGeometry(left + (boxWidth - checkWidth) / 2, DluToPixelsY(38),
                                          checkWidth, m_chkSpeedRoute->sizeHint().height());
+            m_chkGroupRoute->setGeometry(left + (boxWidth - checkWidth) / 2, DluToPixelsY(49),
+                                         checkWidth, m_chkGroupRoute->sizeHint().height());
+        }
         left += boxWidth + gap;
     }
     const int groupsRight = left - gap;

@@ -99,7 +99,8 @@ TEST(PlayerEventPoster, TurnsEventsIntoTheirMessages) {
         {"rear end", Role::Rear, eventOf(libvlc_MediaPlayerEndReached),
          Received{WM_REAR_END_REACHED, 1, 0}},
         {"rear playing", Role::Rear, eventOf(libvlc_MediaPlayerPlaying), std::nullopt},
-        {"rear time", Role::Rear, eventOf(libvlc_MediaPlayerTimeChanged, 10), std::nullopt},
+        {"rear time", Role::Rear, eventOf(libvlc_MediaPlayerTimeChanged, 10),
+         Received{WM_REAR_TIME, 10, 0}},
         {"rear error", Role::Rear, eventOf(libvlc_MediaPlayerEncounteredError), std::nullopt},
     };
     for (const MappingCase& c : cases) {

@@ -1,0 +1,207 @@
+// The rear camera in step with the front one, through a seek near the end
+// of a recording, a rate change and the change to the next recording, and
+// the instruments switching with the picture: the real player (real
+// libVLC, the real web map) on a short drive whose pictures carry their
+// frame numbers, read back from the X server's screen.
+#include "app/command_line.h"
+#include "app/kolvex_dlg.h"
+#include "frame_code.h"
+#include "map/view/web_engine_setup.h"
+#include "map_state.h"
+#include "screen_checks.h"
+#include "settings/app_settings.h"
+#include "window_test_helpers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+namespace kolvex::testing {
+namespace {
+
+// The short drive: three recordings of 10 s at 30 pictures a second.
+constexpr int kFramesPerRecording = 300;
+
+// The frame number a surface shows in `screen`, a grab of the whole screen.
+int FrameIn(const QImage& screen, QWidget& surface, int pictureWidth, int pictureHeight) {
+    const QPoint origin = surface.mapToGlobal(QPoint(0, 0));
+    std::array<int, samplecard::kFrameCodeBitCount> luma{};
+    for (int bit = 0; bit < samplecard::kFrameCodeBitCount; ++bit) {
+        const samplecard::SurfacePoint point = samplecard::FrameCodeBitPoint(
+            pictureWidth, pictureHeight, surface.width(), surface.height(), bit);
+        luma[static_cast<size_t>(bit)] = qGray(screen.pixel(origin + QPoint(point.x, point.y)));
+    }
+    return samplecard::DecodeFrameCode(luma);
+}
+
+class DriveStepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.OnInitDialog();
+        ASSERT_TRUE(window.m_frontPlayer.m_bUsable) << "libVLC is needed here";
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override { window.close(); }
+
+    void Open() {
+        const QString written = QStringLiteral(KOLVEX_SHORT_DRIVE_DIR);
+        ASSERT_TRUE(QFileInfo::exists(written)) << "no card at " << written.toStdString();
+        const QString root = m_dir.path() + "/card";
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {"-a", written, root}), 0);
+        QString error;
+        const int source = SourceForPath(root, &error);
+        ASSERT_GE(source, 0) << error.toStdString();
+        window.OpenSource(source, root);
+    }
+    // Both surfaces' frame numbers at one instant (-1: no readable picture).
+    std::pair<int, int> Frames() {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return {FrameIn(screen, window.m_frontVideo, 1920, 1080),
+                FrameIn(screen, window.m_rearVideo, 1280, 720)};
+    }
+    // Both surfaces show a picture of the drive, `maxFrames` apart at most,
+    // at each of six moments 150 ms apart.
+    void ExpectInStep(int maxFrames, const char* after) {
+        SCOPED_TRACE(after);
+        for (int i = 0; i < 6; ++i) {
+            const auto [front, rear] = Frames();
+            ASSERT_GE(front, 0);
+            ASSERT_GE(rear, 0);
+            EXPECT_LE(std::abs(front - rear), maxFrames)
+                << "front shows frame " << front << ", rear " << rear;
+            QTest::qWait(150);
+        }
+    }
+    void SeekTo(int64_t ms) {
+        const int64_t length = window.Playback().FrontLengthMs();
+        ASSERT_GT(length, 0);
+        window.m_positionSlider.setValue(static_cast<int>(ms * 1000 / length));
+        window.OnSeekChanged();
+        ASSERT_TRUE(WaitFor([&] { return !window.Playback().PendingSeek(); }, 3000));
+    }
+
+    void Screenshot(const QString& name) {
+        window.raise();
+        QTest::qWait(300);
+        QDir().mkpath(QStringLiteral(KOLVEX_SCREENSHOT_DIR));
+        Grab(window).save(QStringLiteral(KOLVEX_SCREENSHOT_DIR "/") + name);
+    }
+
+    QTemporaryDir m_dir;
+    CKolvexDlg window;
+};
+
+TEST_F(DriveStepTest, TheRearPictureFollowsTheFrontThroughSeeksRatesAndChanges) {
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return Frames().first > 0 && Frames().second > 0; }, 15000));
+    QTest::qWait(1500);
+    ExpectInStep(1, "playing from the start");
+
+    // Near the end of the first recording: both land there together.
+    SeekTo(6500);
+    QTest::qWait(1500);
+    ExpectInStep(2, "a seek near the end");
+
+    // On into the second recording by itself: the instruments switch with
+    // its first picture, not while the last one's picture still shows (one
+    // look at the screen may fall between the two).
+    int front = -1;
+    int fileAtFirstPicture = -1;
+    double graphAtFirstPicture = -1;
+    int switchedEarly = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const int file = window.m_recordings.CurrentFile();
+            front = Frames().first;
+            if (front < kFramesPerRecording) {
+                if (front >= 0 && file != 0)
+                    ++switchedEarly;
+                return false;
+            }
+            fileAtFirstPicture = window.m_recordings.CurrentFile();
+            graphAtFirstPicture = window.m_gsensor.m_dCurrentMs;
+            return true;
+        },
+        10000));
+    EXPECT_LE(switchedEarly, 1);
+    EXPECT_LT(front, kFramesPerRecording + 10) << "the first pictures of the next were missed";
+    EXPECT_EQ(fileAtFirstPicture, 1);
+    EXPECT_LT(graphAtFirstPicture, 1000.0);
+    QTest::qWait(1500);
+    ExpectInStep(1, "the change to the next recording");
+
+    // Twice as fast, then back.
+    window.OnChangeRate(+5);
+    ASSERT_DOUBLE_EQ(CPlaybackController::RateAt(window.Playback().RateIndex()), 2.0);
+    QTest::qWait(1500);
+    ExpectInStep(2, "a change to 2x");
+}
+
+// G shows the whole drive's route under the recording's own path, the map
+// takes in all of it, and the choice is kept; G again takes it away.
+TEST_F(DriveStepTest, TheWholeDrivesRouteLiesUnderTheRecordingsPath) {
+    ASSERT_NE(window.m_pMapDlg, nullptr);
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return window.m_frontPlayer.GetTime() > 0; }, 15000));
+    const auto route = [&] { return MapState(*window.m_pMapDlg)["groupRoute"].toArray(); };
+    const auto path = [&] { return MapState(*window.m_pMapDlg)["path"].toArray(); };
+    ASSERT_TRUE(WaitFor([&] { return path().size() >= 9; }, 10000));
+    EXPECT_TRUE(route().isEmpty()) << "off by default: the seeded look";
+
+    QTest::keyClick(&window, Qt::Key_G);
+    // Three recordings with a position a second: three times the path.
+    ASSERT_TRUE(WaitFor([&] { return route().size() >= 27; }, 10000));
+    const QJsonArray whole = route();
+    const QJsonArray own = path();
+    EXPECT_LE(whole.size(), 33);
+    // The recording's path is the first third of the drive's route.
+    for (const QJsonValue& point : own)
+        EXPECT_TRUE(whole.contains(point));
+    EXPECT_FALSE(own.contains(whole.last()));
+    EXPECT_EQ(CAppSettings::GetInstance().ReadInt(KolvexIni::kSectionUI, KolvexIni::kGroupRoute, 0),
+              1);
+    QTest::qWait(500);
+    Screenshot(QStringLiteral("drive_group_route.png"));
+    QTest::keyClick(&window, Qt::Key_T);
+    QTest::qWait(500);
+    Screenshot(QStringLiteral("drive_trip_panel.png"));
+    if (QWidget* panel = QApplication::activePopupWidget())
+        panel->close();
+
+    QTest::keyClick(&window, Qt::Key_G);
+    EXPECT_TRUE(WaitFor([&] { return route().isEmpty(); }, 5000));
+    EXPECT_EQ(path().size(), own.size());
+}
+
+} // namespace
+} // namespace kolvex::testing
+
+int main(int argc, char** argv) {
+    // The window ids handed to libVLC are X11 ids.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    // Settings, the documents folder and the browser's profile stay inside
+    // the test's own folders.
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("Documents"));
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    QDir::setCurrent(home.path());
+    kolvex::PrepareWebEngineProcess();
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
