@@ -164,6 +164,8 @@ void CKolvexDlg::ListenToPlayback() {
             [this](int code) { OnPlayerError(code); });
     connect(&m_playback, &CPlaybackController::heldAtStart, this, [this] { OnHeldAtStart(); });
     connect(&m_playback, &CPlaybackController::nextWanted, this, [this] { PlayNextAfterEnd(); });
+    connect(&m_playback, &CPlaybackController::frontPictures, this,
+            [this] { CompleteChangeOfRecording(); });
     // A seek redraws the driven part of the path up to where it landed.
     connect(&m_playback, &CPlaybackController::seekApplied, this,
             [this](qint64 timeMs) { m_recordings.PlotDrivenPath(static_cast<uint32_t>(timeMs)); });

@@ -24,6 +24,14 @@
 
 namespace kolvex {
 
+namespace {
+
+// How far the next recording may have run without a first picture before
+// the window switches to it all the same.
+constexpr int64_t kChangeWithoutPictureMs = 500;
+
+} // namespace
+
 void CKolvexDlg::ShowFrontSurface() {
     if (m_frontFrame.m_bIdle) {
         m_frontFrame.SetIdle(0);
@@ -98,6 +106,9 @@ void CKolvexDlg::OnPlayPause() {
 }
 
 void CKolvexDlg::OnStop() {
+    // Stopped while the next recording was on its way: the window shows
+    // the recording the players hold.
+    CompleteChangeOfRecording();
     m_playback.ClearPendingSeek();
     m_btnPlay.m_bAltState = 0;
     m_btnPlay.m_bDisabled = 0;
@@ -216,6 +227,14 @@ void CKolvexDlg::OnPlayerTime(int64_t timeMs) {
     // cleared what they would show.
     if (m_playback.PendingSeek() || m_playback.FrontStopped())
         return;
+    // The next recording plays but shows no picture yet: the instruments
+    // stay with the last picture. A player that never says so switches
+    // once its time runs.
+    if (m_nChangeAwaitsPicture >= 0) {
+        if (timeMs < kChangeWithoutPictureMs)
+            return;
+        CompleteChangeOfRecording();
+    }
     m_bOpening = false;
     ShowPosition(timeMs);
     const int64_t length = m_frontPlayer.m_bUsable ? m_playback.FrontLengthMs() : 0;

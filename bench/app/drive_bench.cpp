@@ -5,18 +5,18 @@
 //
 //   kolvex-drive-bench CARD [changes]
 //
-// (`changes`: the changes of recording only.)
 // The window opens CARD and plays; a thread reads both surfaces' frame
 // numbers from the X server all the time. Measured in phases: 1x, ten
-// seeks, 0.5x, 2x and five changes of recording (each from 5 s before its
-// end). For each phase: the offset between the two players' times at each
-// front tick, and the offset between the pictures (when the rear showed a
-// frame number against when the front showed it, in the recording's
-// milliseconds); median and 99th percentile of the absolute offset. For
-// each change: the time from the last picture of one recording to the
-// first of the next, on each surface, and how long before (negative) or
-// after that first picture the window's instruments switched to the next
-// recording. Needs an X display
+// seeks, 0.5x, 2x (each from a second after the seek or the rate change:
+// what the pictures settle to) and five changes of recording (each from
+// 5 s before its end; `changes` measures these only). For each phase: the
+// offset between the two players' times at each front tick, and the
+// offset between the pictures (when the rear showed a frame number against
+// when the front showed it, in the recording's milliseconds); median and
+// 99th percentile of the absolute offset. For each change: the time from
+// the last picture of one recording to the first of the next, on each
+// surface, and how long before (negative) or after that first picture the
+// window's instruments switched to the next recording. Needs an X display
 // (bench/app/run_drive_bench.sh starts one).
 #include "picture_watcher.h"
 
@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -90,20 +91,26 @@ void PrintOffsets(const char* kind, const std::string& phase, const std::vector<
 }
 
 // The picture offsets within a phase: for each frame number the front
-// showed, how much later the rear showed the same one, in the recording's
-// time (wall time times the rate).
+// showed, how much later the rear showed the same one (its showing nearest
+// in time: seeks show frames again), in the recording's time (wall time
+// times the rate).
 std::vector<double> PictureOffsets(const Phase& phase, const std::vector<PictureChange>& front,
                                    const std::vector<PictureChange>& rear) {
-    std::map<int, int64_t> rearShown;
+    constexpr int64_t kSameShowingUs = 3'000'000;
+    std::multimap<int, int64_t> rearShown;
     for (const PictureChange& change : rear)
         rearShown.emplace(change.frame, change.us);
     std::vector<double> offsets;
     for (const PictureChange& change : front) {
         if (change.us < phase.fromUs || change.us > phase.toUs)
             continue;
-        const auto found = rearShown.find(change.frame);
-        if (found != rearShown.end())
-            offsets.push_back(static_cast<double>(found->second - change.us) / 1000.0 * phase.rate);
+        const auto [from, to] = rearShown.equal_range(change.frame);
+        int64_t nearest = kSameShowingUs;
+        for (auto it = from; it != to; ++it)
+            if (std::llabs(it->second - change.us) < std::llabs(nearest))
+                nearest = it->second - change.us;
+        if (std::llabs(nearest) < kSameShowingUs)
+            offsets.push_back(static_cast<double>(nearest) / 1000.0 * phase.rate);
     }
     return offsets;
 }
@@ -189,15 +196,20 @@ int Run(const QString& card, bool changesOnly) {
 
     if (!changesOnly) {
         measure("1x", 20'000, 1.0);
+        // Each from a second after the seek or the rate change: what the
+        // pictures settle to, not the seek itself.
         for (int i = 0; i < 10; ++i) {
             seek(15'000 + i * 13'000);
-            measure("seeks", 3000, 1.0);
+            QTest::qWait(1000);
+            measure("seeks", 2000, 1.0);
         }
         seek(20'000);
         QTest::qWait(1500);
         playback.ChangeRate(-5);
+        QTest::qWait(1000);
         measure("0.5x", 12'000, playback.RateAt(playback.RateIndex()));
         playback.ChangeRate(+10);
+        QTest::qWait(1000);
         measure("2x", 12'000, playback.RateAt(playback.RateIndex()));
         playback.ChangeRate(-5);
     }
@@ -232,6 +244,8 @@ int Run(const QString& card, bool changesOnly) {
         PrintOffsets("ticks", name, tickMs);
         PrintOffsets("pictures", name, pictureMs);
     }
+    std::printf("rear player corrected: %d seeks, %d rate nudges\n",
+                playback.RearFollower().Seeks(), playback.RearFollower().Nudges());
     for (int change = 1; change <= 5; ++change) {
         const int boundary = change * kFramesPerRecording;
         PrintStall("front", change, boundary, frontPictures);

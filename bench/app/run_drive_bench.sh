@@ -10,14 +10,16 @@
 # Usage: bench/app/run_drive_bench.sh [BUILD_DIR] [RUNS] [SIZE] [changes]
 #        (default: build 1 1600x900; `changes` measures the changes of
 #        recording only). The card is written once into BUILD_DIR/drive-card
-#        (several minutes of encoding) and kept.
+#        (several minutes of encoding) and kept. KOLVEX_DRIVE_BENCH names
+#        another build of the benchmark program (an earlier player's, to
+#        compare).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="$(realpath "${1:-build}")"
 runs="${2:-1}"
 size="${3:-1600x900}"
 only="${4:-}"
-bench="$build/bench/app/kolvex-drive-bench"
+bench="${KOLVEX_DRIVE_BENCH:-$build/bench/app/kolvex-drive-bench}"
 [ -x "$bench" ] || { echo "missing $bench (build it first)" >&2; exit 1; }
 card="$build/drive-card"
 if [ ! -f "$card/DCIM/CAMR/MOVA106R.MP4" ]; then

@@ -41,6 +41,10 @@ void CPlayerEventPoster::OnFrontEvent(const libvlc_event_t& event) const {
     case libvlc_MediaPlayerEndReached:
         Post(WM_FRONT_END_REACHED, 1);
         break;
+    case libvlc_MediaPlayerVout:
+        // The media's first picture was decoded: its pictures show from now.
+        Post(WM_PLAYER_VOUT, event.u.media_player_vout.new_count);
+        break;
     case libvlc_MediaPlayerEncounteredError:
         Post(WM_PLAYER_ERROR, 1);
         break;

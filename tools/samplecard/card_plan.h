@@ -61,7 +61,7 @@ struct PlannedRecording {
     bool stampModified = false;
     bool eventFolder = false; // lies in a folder where the camera keeps events
     // >= 0: both pictures carry their frame number, counted on from this,
-    // as a row of blocks along the top (see ClipRequest::frameCodeFrom).
+    // as a row of blocks across the middle (see ClipRequest::frameCodeFrom).
     int frameCodeFrom = -1;
     std::optional<RearPartner> rear;
 };

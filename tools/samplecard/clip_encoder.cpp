@@ -38,9 +38,10 @@ std::string CaptionFilter(const ClipRequest& r, const std::string& fontFile) {
 }
 
 // The frame number's blocks, one pixel each on a tiny picture, scaled up
-// without smoothing to a strip of the picture's width laid over its top
-// (evaluating the blocks' expression for every pixel of the strip costs
-// more than the rest of the encoding).
+// without smoothing to a strip of the picture's width laid across its
+// middle, clear of the rate the player writes into the top left corner and
+// of the caption at the bottom (evaluating the blocks' expression for every pixel of the strip
+// costs more than the rest of the encoding).
 std::string FrameCodeFilter(const ClipRequest& r, const std::string& caption) {
     const std::string bits = std::to_string(kFrameCodeBits);
     return "[0:v]" + (caption.empty() ? std::string("null") : caption) +
@@ -49,7 +50,8 @@ std::string FrameCodeFilter(const ClipRequest& r, const std::string& caption) {
            ",format=yuv444p,geq=lum='if(mod(floor((N+" + std::to_string(r.frameCodeFrom) +
            ")/pow(2,X)),2),235,16)':cb=128:cr=128,scale=" + std::to_string(r.width) + ":" +
            std::to_string(r.height / 12) +
-           ":flags=neighbor,format=yuv420p[code];[picture][code]overlay=0:0:shortest=1[video]";
+           ":flags=neighbor,format=yuv420p[code];[picture][code]overlay=0:(H-h)/"
+           "2:shortest=1[video]";
 }
 
 // Everything ffmpeg said on its error stream, for the message of a failure.

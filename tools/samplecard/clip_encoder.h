@@ -22,7 +22,7 @@ struct ClipRequest {
     std::string caption; // "FRONT MOVA0010"
     WallClock start;     // the burnt-in clock starts here
     unsigned seed = 1;   // the sound's noise
-    // >= 0: a row of kFrameCodeBits blocks along the top of the picture,
+    // >= 0: a row of kFrameCodeBits blocks across the middle of the picture,
     // each as wide as 1/kFrameCodeBits of it and 1/12 of its height, holds
     // the picture's frame number plus this, in binary, least significant
     // bit at the left: white 1, black 0. A player's picture can be read

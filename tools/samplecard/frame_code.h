@@ -10,8 +10,6 @@
 namespace kolvex::samplecard {
 
 inline constexpr int kFrameCodeBitCount = 16;
-// The strip of blocks is 1/12 of the picture's height.
-inline constexpr int kFrameCodeStripDivisor = 12;
 
 struct SurfacePoint {
     int x = 0;
@@ -32,7 +30,7 @@ inline SurfacePoint FrameCodeBitPoint(int pictureWidth, int pictureHeight, int s
     const double top = (surfaceHeight - shownHeight) / 2;
     SurfacePoint point;
     point.x = static_cast<int>(left + (bit + 0.5) * shownWidth / kFrameCodeBitCount);
-    point.y = static_cast<int>(top + shownHeight / kFrameCodeStripDivisor / 2);
+    point.y = static_cast<int>(top + shownHeight / 2);
     return point;
 }
 

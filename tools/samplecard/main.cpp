@@ -22,7 +22,7 @@ void PrintUsage(std::FILE* out) {
                       "and an event folder: freeGPS boxes at 1 Hz in the front files but\n"
                       "the first, whose GPS is in its NMEA side file; rear files carry none.\n"
                       "--layout long-drive one drive of six 3-minute recordings with rear\n"
-                      "files, each picture's frame number in a row of blocks along its top;\n"
+                      "files, each picture's frame number in a row of blocks across its middle;\n"
                       "--layout short-drive the same with three recordings of 10 s.\n"
                       "DIR must be missing, empty or an earlier sample card, which is replaced.\n"
                       "Needs ffmpeg (or KOLVEX_FFMPEG naming it).\n");
