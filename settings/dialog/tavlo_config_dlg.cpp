@@ -164,11 +164,23 @@ void CTavloConfigDlg::LayoutControls() {
     };
     const Group groups[] = {
         {m_grpMap, m_cbMap, m_btnApplyMap, DluRect(6, 3, 101, 83), DluRect(22, 23, 74, 12),
-         DluRect(29, 62, 50, 14)},
+         DluRect(29, 55, 50, 14)},
         {m_grpLanguage, m_cbLanguage, m_btnApplyLanguage, DluRect(117, 3, 101, 83),
-         DluRect(135, 23, 66, 12), DluRect(143, 62, 50, 14)},
+         DluRect(135, 23, 66, 12), DluRect(143, 55, 50, 14)},
     };
     const int gap = DluToPixelsX(117 - 107);
+    // The map group's two boxes stand one below the other under its list;
+    // both groups' buttons and boxes move down as far as they need.
+    const int rowGap = DluToPixelsY(3);
+    const int listBottom =
+        DluToPixelsY(23) + std::max(DluToPixelsY(12), m_cbMap->sizeHint().height());
+    const int speedY = std::max(DluToPixelsY(39), listBottom + rowGap);
+    const int groupY = speedY + m_chkSpeedRoute->sizeHint().height() + rowGap;
+    const int applyY =
+        std::max(DluToPixelsY(55), groupY + m_chkGroupRoute->sizeHint().height() + rowGap);
+    const int applyHeight = std::max(DluToPixelsY(14), m_btnApplyMap->sizeHint().height());
+    const int boxHeight =
+        std::max(DluToPixelsY(83), applyY + applyHeight + DluToPixelsY(7) - DluToPixelsY(3));
     int left = DluToPixelsX(6);
     for (const Group& g : groups) {
         const int listInset = g.listPlace.x() - g.boxPlace.x();
@@ -187,23 +199,22 @@ void CTavloConfigDlg::LayoutControls() {
         const bool grown = boxWidth > g.boxPlace.width();
         const int listX = grown ? left + (boxWidth - listWidth) / 2 : left + listInset;
         const int applyX = grown ? left + (boxWidth - applyWidth) / 2 : left + applyInset;
-        g.box->setGeometry(left, g.boxPlace.y(), boxWidth, g.boxPlace.height());
+        g.box->setGeometry(left, g.boxPlace.y(), boxWidth, boxHeight);
         g.list->setGeometry(listX, g.listPlace.y(), listWidth,
                             std::max(g.listPlace.height(), g.list->sizeHint().height()));
-        g.apply->setGeometry(applyX, g.applyPlace.y(), applyWidth,
-                             std::max(g.applyPlace.height(), g.apply->sizeHint().height()));
+        g.apply->setGeometry(applyX, applyY, applyWidth, applyHeight);
         if (g.box == m_grpMap) {
-            m_chkSpeedRoute->setGeometry(left + (boxWidth - checkWidth) / 2, DluToPixelsY(38),
-                                         checkWidth, m_chkSpeedRoute->sizeHint().height());
-            m_chkGroupRoute->setGeometry(left + (boxWidth - checkWidth) / 2, DluToPixelsY(49),
-                                         checkWidth, m_chkGroupRoute->sizeHint().height());
+            m_chkSpeedRoute->setGeometry(left + (boxWidth - checkWidth) / 2, speedY, checkWidth,
+                                         m_chkSpeedRoute->sizeHint().height());
+            m_chkGroupRoute->setGeometry(left + (boxWidth - checkWidth) / 2, groupY, checkWidth,
+                                         m_chkGroupRoute->sizeHint().height());
         }
         left += boxWidth + gap;
     }
     const int groupsRight = left - gap;
     const int width = std::max(DluToPixelsX(357), groupsRight + DluToPixelsX(357 - 218));
     const int right = width - DluToPixelsX(7);
-    const int top = DluToPixelsY(95);
+    const int top = std::max(DluToPixelsY(95), DluToPixelsY(3) + boxHeight + DluToPixelsY(9));
     const int height = std::max(DluToPixelsY(14), m_btnOk->sizeHint().height());
     const int cancelWidth = ButtonWidth(m_btnCancel, DluToPixelsX(50));
     m_btnCancel->setGeometry(right - cancelWidth, top, cancelWidth, height);

@@ -177,13 +177,16 @@ TEST_F(DriveStepTest, TheWholeDrivesRouteLiesUnderTheRecordingsPath) {
     EXPECT_FALSE(own.contains(whole.last()));
     EXPECT_EQ(CAppSettings::GetInstance().ReadInt(KolvexIni::kSectionUI, KolvexIni::kGroupRoute, 0),
               1);
-    QTest::qWait(500);
+    // Some way into the recording, its blue path stands out on the route.
+    QTest::qWait(4000);
     Screenshot(QStringLiteral("drive_group_route.png"));
+    // The trip panel: the recording's and the drive's figures, and the
+    // camera's clock against GPS time.
     QTest::keyClick(&window, Qt::Key_T);
-    QTest::qWait(500);
-    Screenshot(QStringLiteral("drive_trip_panel.png"));
-    if (QWidget* panel = QApplication::activePopupWidget())
-        panel->close();
+    ASSERT_FALSE(window.m_pInfoPanel.isNull());
+    QTest::qWait(200);
+    window.m_pInfoPanel->grab().save(QStringLiteral(KOLVEX_SCREENSHOT_DIR "/drive_trip_panel.png"));
+    window.m_pInfoPanel->close();
 
     QTest::keyClick(&window, Qt::Key_G);
     EXPECT_TRUE(WaitFor([&] { return route().isEmpty(); }, 5000));
