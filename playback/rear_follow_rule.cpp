@@ -10,6 +10,7 @@ void CRearFollowRule::Restart(double rate) {
     m_rate = rate;
     m_nudge = 0;
     m_bSought = false;
+    m_bSeekSpent = false;
 }
 
 int64_t CRearFollowRule::Median() const {
@@ -31,10 +32,12 @@ RearStep CRearFollowRule::OnTick(int64_t frontMs, int64_t offsetMs) {
         m_seekLeadMs = std::clamp<int64_t>(m_seekLeadMs + offset, 0, kMaxSeekLeadMs);
     }
     RearStep step;
-    if (size > kSeekAboveMs) {
+    if (size > kSeekAboveMs && !m_bSeekSpent) {
         // What was measured before the seek says nothing about after it.
-        Restart(m_rate);
+        m_offsets.clear();
+        m_nudge = 0;
         m_bSought = true;
+        m_bSeekSpent = true;
         step.kind = RearStep::Kind::Seek;
         step.seekToMs = frontMs + m_seekLeadMs;
         return step;

@@ -40,7 +40,8 @@ public:
     static constexpr int64_t kMaxSeekLeadMs = 1000;
 
     // Everything measured so far goes: both players were just opened,
-    // sought, resumed or given a new rate (`rate`, the front player's).
+    // sought, resumed or given a new rate (`rate`, the front player's), and
+    // the rule may seek once more.
     // The caller puts the rear player back to `rate`. The seek lead stays.
     void Restart(double rate);
     RearStep OnTick(int64_t frontMs, int64_t offsetMs);
@@ -60,6 +61,9 @@ private:
     int m_nudge = 0; // +1 faster, -1 slower, 0 none
     int64_t m_seekLeadMs = 0;
     bool m_bSought = false; // the next median is what the last seek left
+    // One seek per start: a player that lags because the machine is busy
+    // would only lag more for every seek; what one seek left is nudged away.
+    bool m_bSeekSpent = false;
 };
 
 } // namespace kolvex

@@ -68,6 +68,18 @@ TEST(RearFollowRule, AnswersEachKindOfOffset) {
     }
 }
 
+// A rear player that a seek did not bring close (a busy machine) is not
+// sought again and again, each seek making it lag more: it is nudged.
+TEST(RearFollowRule, SeeksOncePerStartThenNudges) {
+    CRearFollowRule rule;
+    rule.Restart(1.0);
+    EXPECT_EQ(Follow(rule, {600, 600, 600, 500, 500, 500}),
+              (std::vector<std::string>{"2:seek:10500", "5:rate:1.08"}));
+    rule.Restart(1.0);
+    EXPECT_EQ(Follow(rule, {600, 600, 600}).size(), 1u);
+    EXPECT_EQ(Follow(rule, {600, 600, 600}).size(), 1u) << "one seek, then a nudge";
+}
+
 TEST(RearFollowRule, RestartForgetsWhatWasMeasured) {
     CRearFollowRule rule;
     rule.Restart(1.0);
