@@ -39,6 +39,7 @@ InfoLines CInfoPanel::ShortcutLines() {
         {Pair(K::Key_Plus, K::Key_Minus), LoadLangString(StringId::KeysRate)},
         {KeyName(Qt::CTRL | K::Key_O), LoadLangString(StringId::KeysOpen)},
         {KeyName(K::Key_T), LoadLangString(StringId::TripTitle)},
+        {KeyName(K::Key_G), LoadLangString(StringId::KeysGroupRoute)},
         {KeyName(K::Key_F1), LoadLangString(StringId::KeysHelp)},
     };
 }

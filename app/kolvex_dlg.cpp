@@ -51,6 +51,8 @@ CKolvexDlg::CKolvexDlg(const Options& options)
     m_nMapType = CAppSettings::GetInstance().ReadMapType();
     m_recordings.SetSpeedRoute(
         CAppSettings::GetInstance().ReadInt(KolvexIni::kSectionUI, KolvexIni::kRouteSpeed, 0) != 0);
+    m_recordings.SetGroupRoute(
+        CAppSettings::GetInstance().ReadInt(KolvexIni::kSectionUI, KolvexIni::kGroupRoute, 0) != 0);
     CreateControls();
     ListenToPlayback();
     // The map view exists from the start (OnInitDialog places and loads it):
@@ -152,6 +154,8 @@ void CKolvexDlg::ListenToPlayback() {
             [this](int code) { OnPlayerError(code); });
     connect(&m_playback, &CPlaybackController::heldAtStart, this, [this] { OnHeldAtStart(); });
     connect(&m_playback, &CPlaybackController::nextWanted, this, [this] { PlayNextAfterEnd(); });
+    connect(&m_playback, &CPlaybackController::frontPictures, this,
+            [this] { CompleteChangeOfRecording(); });
     // A seek redraws the driven part of the path up to where it landed.
     connect(&m_playback, &CPlaybackController::seekApplied, this,
             [this](qint64 timeMs) { m_recordings.PlotDrivenPath(static_cast<uint32_t>(timeMs)); });

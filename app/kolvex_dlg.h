@@ -170,6 +170,9 @@ public:
     enum class PlayStart { Deferred, List, Next, BackToFirst, Disk, SingleFile };
     void PlayRecording(int index, PlayStart start);
     void OpenRearRecording(const QString& frontPath);
+    // The recording auto play next started shows its first picture: the
+    // window switches to it (lists, instruments, map path, graph).
+    void CompleteChangeOfRecording();
     void OnOpenGroup(int group);
     void OnOpenFile(int row);
     // What the window does with the controller's reports: the end of the
@@ -206,6 +209,8 @@ public:
     void ShowShortcutPanel();
     // The trip figures of the current recording and its group (T).
     void ShowTripPanel();
+    // The whole group's route on the map on or off (G), kept in Kolvex.ini.
+    void ToggleGroupRoute();
     void ShowInfoPanel(QWidget* panel);
     // Opens a card's root, a folder or a recording as the open dialog's
     // sources do; false (with a line on stderr) when nothing is there.
@@ -250,6 +255,9 @@ public:
     int m_nMapType = 0;
     int m_nOpenMode = 0;
     QString m_strCurrentFile;
+    // The recording auto play next started whose first picture is awaited
+    // (-1: none).
+    int m_nChangeAwaitsPicture = -1;
     // The rear camera's recording of the current front one; empty when it
     // has none (the rear pane then stays idle).
     QString m_strRearFile;

@@ -48,6 +48,8 @@ void CKolvexDlg::OnMapChanged() {
     m_nMapType = settings.ReadMapType();
     m_recordings.SetSpeedRoute(settings.ReadInt(KolvexIni::kSectionUI, KolvexIni::kRouteSpeed, 0) !=
                                0);
+    m_recordings.SetGroupRoute(settings.ReadInt(KolvexIni::kSectionUI, KolvexIni::kGroupRoute, 0) !=
+                               0);
     if (m_pMapDlg) {
         m_pMapDlg->m_nMapType = m_nMapType;
         m_pMapDlg->LoadFromResource(m_nMapType == 1 ? IDR_HTML_BMAP : IDR_HTML_YMAP);

@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "info_panel.h"
 
+#include "settings/app_settings.h"
 #include "settings/language_table.h"
 #include "settings/string_ids.h"
 
@@ -159,9 +160,19 @@ bool CKolvexDlg::HandleShortcut(QKeyEvent* event) {
         if (plain)
             ShowTripPanel();
         return plain;
+    case Qt::Key_G:
+        if (plain)
+            ToggleGroupRoute();
+        return plain;
     default:
         return false;
     }
+}
+
+void CKolvexDlg::ToggleGroupRoute() {
+    const bool on = !m_recordings.GroupRoute();
+    CAppSettings::GetInstance().WriteInt(KolvexIni::kSectionUI, KolvexIni::kGroupRoute, on ? 1 : 0);
+    m_recordings.SetGroupRoute(on);
 }
 
 void CKolvexDlg::StepVolume(int delta) {

@@ -102,6 +102,9 @@ void CKolvexDlg::StartOpenGuard() {
 
 void CKolvexDlg::PlayRecording(int index, PlayStart start) {
     m_playback.CancelHolds();
+    // A change of recording still waiting for its first picture is
+    // overtaken by this one.
+    m_nChangeAwaitsPicture = -1;
     if (start == PlayStart::Deferred)
         ShowFrontSurface();
     if (start == PlayStart::BackToFirst)
@@ -112,6 +115,25 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
         ShowFrontSurface();
     }
 
+    const auto& entries = m_recordings.Entries();
+    const int64_t listedLength = index >= 0 && index < static_cast<int>(entries.size())
+                                     ? entries[static_cast<size_t>(index)].meta.durationMs
+                                     : 0;
+    // The next recording of a drive that plays on: both players start it
+    // at once, before the window reads its data and redraws, so that the
+    // picture stands still for as short a time as the players need and the
+    // rear one starts with the front one. The instruments, the lists, the
+    // map's path and the graph switch when its first picture shows
+    // (CompleteChangeOfRecording), not while the last one's still does.
+    if (start == PlayStart::Next) {
+        m_strCurrentFile = m_recordings.GetPath(index);
+        m_playback.OpenFront(m_strCurrentFile, listedLength);
+        OpenRearRecording(m_strCurrentFile);
+        m_playback.PlayFront();
+        m_playback.RestartRateOverlay();
+        m_nChangeAwaitsPicture = index;
+        return;
+    }
     m_recordings.SelectFile(index);
     m_recordings.LoadRecordingData(index);
     ShowDrivingEvents();
@@ -126,10 +148,7 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
         path = m_recordings.GetPath(index);
         m_strCurrentFile = path;
     }
-    const auto& entries = m_recordings.Entries();
-    m_playback.OpenFront(path, index >= 0 && index < static_cast<int>(entries.size())
-                                   ? entries[static_cast<size_t>(index)].meta.durationMs
-                                   : 0);
+    m_playback.OpenFront(path, listedLength);
     if (opened) {
         if (start == PlayStart::Disk)
             ShowFrontSurface();
@@ -151,6 +170,18 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
     if (!opened)
         m_playback.RestartRateOverlay();
     OpenRearRecording(path);
+}
+
+void CKolvexDlg::CompleteChangeOfRecording() {
+    const int index = m_nChangeAwaitsPicture;
+    if (index < 0)
+        return;
+    m_nChangeAwaitsPicture = -1;
+    m_recordings.SelectFile(index);
+    m_recordings.LoadRecordingData(index);
+    ShowDrivingEvents();
+    ShowPosition(0);
+    FitVideoSurfaces();
 }
 
 void CKolvexDlg::OpenRearRecording(const QString& frontPath) {

@@ -25,6 +25,14 @@
 
 namespace kolvex {
 
+namespace {
+
+// How far the next recording may have run without a first picture before
+// the window switches to it all the same.
+constexpr int64_t kChangeWithoutPictureMs = 500;
+
+} // namespace
+
 void CKolvexDlg::ShowFrontSurface() {
     if (m_frontFrame.Idle()) {
         m_frontFrame.SetIdle(false);
@@ -96,6 +104,9 @@ void CKolvexDlg::OnPlayPause() {
 }
 
 void CKolvexDlg::OnStop() {
+    // Stopped while the next recording was on its way: the window shows
+    // the recording the players hold.
+    CompleteChangeOfRecording();
     m_playback.ClearPendingSeek();
     m_btnPlay.setChecked(false);
     m_playback.StopBoth();
@@ -231,6 +242,14 @@ void CKolvexDlg::OnPlayerTime(int64_t timeMs) {
     // cleared what they would show.
     if (m_playback.PendingSeek() || m_playback.FrontStopped())
         return;
+    // The next recording plays but shows no picture yet: the instruments
+    // stay with the last picture. A player that never says so switches
+    // once its time runs.
+    if (m_nChangeAwaitsPicture >= 0) {
+        if (timeMs < kChangeWithoutPictureMs)
+            return;
+        CompleteChangeOfRecording();
+    }
     m_bOpening = false;
     ShowPosition(timeMs);
     const int64_t length = m_frontPlayer.m_bUsable ? m_playback.FrontLengthMs() : 0;

@@ -31,6 +31,12 @@ constexpr int kStopPauseMs = 200; // lets both players let go of their files
 constexpr int kHoldPollMs = 20;   // how often a held player is looked at
 constexpr int kHoldTicks = 150;   // at most 3 s until it runs
 constexpr int kFullVolume = 200;
+// The rear player is left alone this close to the end of its recording:
+// its end comes, and with it the hold near its start.
+constexpr int64_t kRearEndMarginMs = 500;
+// A rear recording ending this close to the end of the front one waits
+// for the change of recording instead of going back to its start.
+constexpr int64_t kRearEndWaitMs = 1500;
 
 } // namespace
 
@@ -74,6 +80,7 @@ void CPlaybackController::OpenFront(const QString& path, int64_t listedLengthMs)
     m_pendingSeekMs.reset();
     m_frontPlayer.OpenMedia(NativePath(path).constData());
     m_nFrontLengthMs = listedLengthMs;
+    RestartFollowing();
 }
 
 void CPlaybackController::SetFrontWindow(CVlcPlayer::WindowHandle surface) {
@@ -85,6 +92,7 @@ void CPlaybackController::OpenRear(const QString& path, CVlcPlayer::WindowHandle
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.SetWindow(surface);
     m_rearPlayer.OpenMedia(NativePath(path).constData());
+    m_nRearLengthMs = 0;
     PlayRear();
 }
 
@@ -99,21 +107,37 @@ void CPlaybackController::DropRear(CVlcPlayer::WindowHandle surface) {
 void CPlaybackController::PlayFront() {
     if (m_frontPlayer.m_bUsable)
         m_frontPlayer.Play();
+    RestartFollowing();
 }
 
 void CPlaybackController::PauseFront() {
     if (m_frontPlayer.m_bUsable)
         m_frontPlayer.Pause();
+    RestartFollowing();
 }
 
 void CPlaybackController::PlayRear() {
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.Play();
+    RestartFollowing();
 }
 
 void CPlaybackController::PauseRear() {
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.Pause();
+    RestartFollowing();
+}
+
+void CPlaybackController::RestartFollowing() {
+    m_rearFollower.Restart(RateAt(m_nRateIndex));
+}
+
+bool CPlaybackController::RearFollows(int64_t frontMs) {
+    if (!FrontRunning() || !RearRunning() || m_rearHoldTimer.isActive())
+        return false;
+    if (m_nRearLengthMs <= 0)
+        m_nRearLengthMs = m_rearPlayer.GetLength();
+    return m_nRearLengthMs > 0 && frontMs + kRearEndMarginMs < m_nRearLengthMs;
 }
 
 bool CPlaybackController::FrontRunning() const {
@@ -175,6 +199,7 @@ void CPlaybackController::Resume(const Suspension& suspension) {
         m_frontPlayer.Play();
     if (suspension.rear && m_rearPlayer.m_bUsable)
         m_rearPlayer.Play();
+    RestartFollowing();
 }
 
 void CPlaybackController::HoldFrontAtStart() {
@@ -228,6 +253,7 @@ void CPlaybackController::ChangeRate(int step) {
         m_frontPlayer.SetRate(rate);
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.SetRate(rate);
+    RestartFollowing();
     UpdateRateOverlay();
 }
 
@@ -237,6 +263,7 @@ void CPlaybackController::ResetRate() {
         m_frontPlayer.SetRate(1.0f);
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.SetRate(static_cast<float>(RateAt(kDefaultRateIndex)));
+    RestartFollowing();
 }
 
 void CPlaybackController::UpdateRateOverlay() {
@@ -263,6 +290,7 @@ void CPlaybackController::ApplyPendingSeek() {
         m_frontPlayer.SetTime(target);
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.SetTime(target);
+    RestartFollowing();
     emit seekApplied(target);
 }
 
@@ -286,6 +314,15 @@ void CPlaybackController::HandleFrontEnd() {
 }
 
 void CPlaybackController::HandleRearEnd() {
+    // The front recording ends with it (the two files of one recording
+    // rarely end on the same picture): with auto play next, the next pair
+    // comes at once, and a rear player started again meanwhile would only
+    // have to be stopped first, starting the next rear recording late.
+    if (m_bAutoNext && m_frontPlayer.m_bUsable && FrontRunning()) {
+        const int64_t left = FrontLengthMs() - m_frontPlayer.GetTime();
+        if (left >= 0 && left < kRearEndWaitMs)
+            return;
+    }
     RestartRearHeld();
 }
 
@@ -296,20 +333,30 @@ bool CPlaybackController::IsCurrent(const QEvent* event, const CVlcPlayer& playe
 bool CPlaybackController::event(QEvent* event) {
     const int type = static_cast<int>(event->type());
     if (type != WM_PLAYER_TIME && type != WM_PLAYER_STATE && type != WM_PLAYER_ERROR &&
-        type != WM_FRONT_END_REACHED && type != WM_REAR_END_REACHED)
+        type != WM_FRONT_END_REACHED && type != WM_REAR_END_REACHED && type != WM_REAR_TIME &&
+        type != WM_PLAYER_VOUT)
         return QObject::event(event);
     // A report of a media that was replaced while it was on the way is
     // about nothing shown any more: its time would move the new recording's
     // slider and instruments, its end would skip a recording (both players
     // often end together, and the front's end opens the next rear recording
     // before the rear's own end arrives).
-    const CVlcPlayer& player = type == WM_REAR_END_REACHED ? m_rearPlayer : m_frontPlayer;
+    const bool rear = type == WM_REAR_END_REACHED || type == WM_REAR_TIME;
+    const CVlcPlayer& player = rear ? m_rearPlayer : m_frontPlayer;
     if (!IsCurrent(event, player))
         return true;
     const qint64 wParam = static_cast<CPlayerMessageEvent*>(event)->m_nWParam;
     switch (type) {
     case WM_PLAYER_TIME:
+        m_rearFollower.OnFrontTime(wParam, RearFollows(wParam));
         emit frontTime(wParam);
+        break;
+    case WM_REAR_TIME:
+        m_rearFollower.OnRearTime(wParam);
+        break;
+    case WM_PLAYER_VOUT:
+        if (wParam > 0)
+            emit frontPictures();
         break;
     case WM_PLAYER_STATE:
         if (wParam == 4)

@@ -11,6 +11,8 @@
 // the lists, the slider and the instruments show, stay the window's.
 #pragma once
 
+#include "rear_follower.h"
+
 #include "playback/qt/player_event_poster.h"
 #include "playback/vlc_player.h"
 
@@ -136,6 +138,11 @@ public:
     void HandleFrontEnd();
     void HandleRearEnd();
 
+    // The rear player follows the front one while both play: a seek when
+    // it is far off, a slightly different rate for a while when it is a
+    // little off (rear_follower.h).
+    const CRearFollower& RearFollower() const { return m_rearFollower; }
+
 signals:
     // Reports of the front player's current media, on the window's thread.
     void frontTime(qint64 timeMs);
@@ -147,6 +154,9 @@ signals:
     void nextWanted();
     // The seek timer sent both players to `timeMs`.
     void seekApplied(qint64 timeMs);
+    // The front player's current media decoded its first picture: it shows
+    // from now on.
+    void frontPictures();
 
 protected:
     bool event(QEvent* event) override;
@@ -155,6 +165,13 @@ protected:
 private:
     void OnHoldTick(CVlcPlayer& player, QBasicTimer& timer, int& ticks);
     void ContinueAfterStop();
+    // Both players just did something that moves their times apart or
+    // together: the rear player's corrections start from scratch.
+    void RestartFollowing();
+    // Whether the rear player is to follow the front one at `frontMs`: both
+    // play, and the rear recording lasts that far (a shorter one keeps its
+    // hold near its start).
+    bool RearFollows(int64_t frontMs);
     static bool IsCurrent(const QEvent* event, const CVlcPlayer& player);
 
     // The posters first: they outlive the players that call them.
@@ -162,6 +179,8 @@ private:
     CPlayerEventPoster m_rearPoster{this, CPlayerEventPoster::Role::Rear};
     CVlcPlayer m_frontPlayer;
     CVlcPlayer m_rearPlayer;
+    CRearFollower m_rearFollower{m_rearPlayer};
+    int64_t m_nRearLengthMs = 0;
     std::function<int()> m_pictureHeight;
     int m_nRateIndex = kDefaultRateIndex;
     int m_nOverlayRepeat = 10;

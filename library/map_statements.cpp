@@ -33,6 +33,10 @@ QString DrivenPathPlotStatement(const GpsSample& sample) {
     return PlotStatement("pathdrived_plot", sample);
 }
 
+QString GroupRoutePlotStatement(const GpsSample& sample) {
+    return PlotStatement("grouproute_plot", sample);
+}
+
 QString SpeedRoutePlotStatement(const GpsSample& sample) {
     return PlotStatement("speedroute_plot", sample, true);
 }

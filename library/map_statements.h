@@ -10,6 +10,7 @@ namespace kolvex {
 inline const QString kPathDelete = QStringLiteral("path_delete()");
 inline const QString kDrivenPathDelete = QStringLiteral("pathdrived_delete()");
 inline const QString kSpeedRouteDelete = QStringLiteral("speedroute_delete()");
+inline const QString kGroupRouteDelete = QStringLiteral("grouproute_delete()");
 inline const QString kEventMarksDelete = QStringLiteral("eventmarks_delete()");
 // Takes the car off the map until the next position comes.
 inline const QString kMarkerDelete = QStringLiteral("marker_delete()");
@@ -18,6 +19,8 @@ inline const QString kMarkerDelete = QStringLiteral("marker_delete()");
 // in decimal degrees, latitude first, six decimals with a full stop.
 QString PathPlotStatement(const GpsSample& sample);
 QString DrivenPathPlotStatement(const GpsSample& sample);
+// "grouproute_plot(lat,lon)": a point of the whole group's route.
+QString GroupRoutePlotStatement(const GpsSample& sample);
 // "speedroute_plot(lat,lon,kmh)": a point of the route coloured by speed.
 QString SpeedRoutePlotStatement(const GpsSample& sample);
 // "event_mark(lat,lon,"label")": a driving event's mark; the label is

@@ -117,6 +117,7 @@ int CRecordingManager::LoadRecordingData(int entry) {
             PlotEachPlottable(*m_pMap, m_gpsData, m_nGpsDataSize, PathPlotStatement);
     }
     PlotSpeedRoute();
+    PlotGroupRoute();
     return 1;
 }
 
@@ -153,6 +154,8 @@ void CRecordingManager::ReplotMap(uint32_t timeMs) {
     m_pMap->RunScript(kPathDelete);
     PlotEachPlottable(*m_pMap, m_gpsData, m_nGpsDataSize, PathPlotStatement);
     PlotSpeedRoute();
+    m_strGroupRouteShown.clear(); // the new page has none
+    PlotGroupRoute();
     PlotDrivenPath(timeMs);
     m_nLastShownSample = -1; // the marker goes back on at the next report
 }

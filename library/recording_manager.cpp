@@ -32,6 +32,7 @@ int CRecordingManager::Reset() {
     m_groups.clear();
     m_rows.clear();
     m_nCurFile = -1;
+    PlotGroupRoute(); // no recording, no group: the route goes
     m_unreadableFolders.clear();
     if (m_pGroupList)
         m_pGroupList->DeleteAllItems();

@@ -101,6 +101,12 @@ public:
     void SetSpeedRoute(bool on) { m_bSpeedRoute = on; }
     bool SpeedRoute() const { return m_bSpeedRoute; }
     void PlotSpeedRoute();
+    // The whole route of the current recording's group under its path, the
+    // drive as one (off by default). Read from the members' files when the
+    // group changes; sent again after the page was loaded afresh.
+    void SetGroupRoute(bool on);
+    bool GroupRoute() const { return m_bGroupRoute; }
+    void PlotGroupRoute();
     // Everything the map shows of the current recording again, up to
     // `timeMs`: for a page that was loaded afresh.
     void ReplotMap(uint32_t timeMs);
@@ -221,6 +227,11 @@ private:
     bool m_bSpeedRoute = false;
     bool m_bListByGpsTime = false;
     bool m_bSpeedRouteDrawn = false; // sent to the page since its last clear
+    bool m_bGroupRoute = false;
+    // The group whose route the page shows, by its first recording's path
+    // and its size (empty: none): a change of recording within it sends
+    // nothing.
+    QString m_strGroupRouteShown;
 };
 
 } // namespace kolvex

@@ -22,13 +22,20 @@ constexpr int kArgumentCount = static_cast<int>(std::size(kArguments));
 
 // Attached in this order. libvlc_MediaStateChanged is a media event; attaching
 // it to the player's manager is harmless and keeps the order callers expect.
-constexpr std::array<libvlc_event_type_t, 12> kAttachedEvents = {
-    libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerSeekableChanged,
-    libvlc_MediaPlayerTimeChanged,     libvlc_MediaStateChanged,
-    libvlc_MediaPlayerMediaChanged,    libvlc_MediaPlayerOpening,
-    libvlc_MediaPlayerBuffering,       libvlc_MediaPlayerPlaying,
-    libvlc_MediaPlayerPaused,          libvlc_MediaPlayerStopped,
-    libvlc_MediaPlayerEndReached,      libvlc_MediaPlayerEncounteredError,
+constexpr std::array<libvlc_event_type_t, 13> kAttachedEvents = {
+    libvlc_MediaPlayerPositionChanged,
+    libvlc_MediaPlayerSeekableChanged,
+    libvlc_MediaPlayerTimeChanged,
+    libvlc_MediaStateChanged,
+    libvlc_MediaPlayerMediaChanged,
+    libvlc_MediaPlayerOpening,
+    libvlc_MediaPlayerBuffering,
+    libvlc_MediaPlayerPlaying,
+    libvlc_MediaPlayerPaused,
+    libvlc_MediaPlayerStopped,
+    libvlc_MediaPlayerEndReached,
+    libvlc_MediaPlayerEncounteredError,
+    libvlc_MediaPlayerVout,
 };
 
 // Every function the player calls. A library lacking one of them is not a

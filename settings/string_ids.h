@@ -149,5 +149,8 @@ enum : unsigned int {
     ClockZone = 284,      // "time zone UTC%s"
     CameraClockAll = 285, // "Camera clock, all recordings"
     KeysSeekStart = 286,  // "Back to the start" (the keyboard panel's Home)
+    // The drive as one: the whole group's route on the map.
+    GroupRoute = 320,     // "Show the whole drive's route" (configuration dialog)
+    KeysGroupRoute = 321, // "Whole drive's route on / off" (the keyboard panel)
 };
 } // namespace StringId

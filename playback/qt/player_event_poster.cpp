@@ -41,6 +41,10 @@ void CPlayerEventPoster::OnFrontEvent(const libvlc_event_t& event) const {
     case libvlc_MediaPlayerEndReached:
         Post(WM_FRONT_END_REACHED, 1);
         break;
+    case libvlc_MediaPlayerVout:
+        // The media's first picture was decoded: its pictures show from now.
+        Post(WM_PLAYER_VOUT, event.u.media_player_vout.new_count);
+        break;
     case libvlc_MediaPlayerEncounteredError:
         Post(WM_PLAYER_ERROR, 1);
         break;
@@ -52,5 +56,8 @@ void CPlayerEventPoster::OnFrontEvent(const libvlc_event_t& event) const {
 void CPlayerEventPoster::OnRearEvent(const libvlc_event_t& event) const {
     if (event.type == libvlc_MediaPlayerEndReached) {
         Post(WM_REAR_END_REACHED, 1);
+    } else if (event.type == libvlc_MediaPlayerTimeChanged) {
+        // The rear player follows the front one by its time.
+        Post(WM_REAR_TIME, event.u.media_player_time_changed.new_time);
     }
 }

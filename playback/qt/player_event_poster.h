@@ -19,7 +19,7 @@ class QObject;
 class CPlayerEventPoster {
 public:
     // The front player drives the user interface; the rear player only tells
-    // when its recording ended.
+    // its time (to be kept in step) and when its recording ended.
     enum class Role { Front, Rear };
 
     // The receiver must outlive every player this poster is attached to.

@@ -13,6 +13,8 @@ enum PlayerMessage : int {
     WM_PLAYER_TIME = 0xC07,       // wParam the playback time in ms
     WM_FRONT_END_REACHED = 0xC08, // wParam 1
     WM_REAR_END_REACHED = 0xC0E,  // wParam 1
+    WM_REAR_TIME = 0xC10,         // wParam the rear player's time in ms
+    WM_PLAYER_VOUT = 0xC11,       // wParam the front player's number of video outputs
 };
 
 // A posted window message: its type is the message number. Events from a

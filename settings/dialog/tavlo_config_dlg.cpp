@@ -33,6 +33,7 @@ CTavloConfigDlg::CTavloConfigDlg(QWidget* owner) : QDialog(owner) {
     m_grpMap = new QGroupBox(QStringLiteral("Map Option"), this);
     m_cbMap = new QComboBox(this);
     m_chkSpeedRoute = new QCheckBox(this);
+    m_chkGroupRoute = new QCheckBox(this);
     m_btnApplyMap = new QPushButton(QStringLiteral("Apply"), this);
     m_grpLanguage = new QGroupBox(QStringLiteral("Language"), this);
     m_cbLanguage = new QComboBox(this);
@@ -45,13 +46,15 @@ CTavloConfigDlg::CTavloConfigDlg(QWidget* owner) : QDialog(owner) {
         list->raise(); // in front of its group box
     }
     m_chkSpeedRoute->raise();
+    m_chkGroupRoute->raise();
     m_btnApplyMap->raise();
     m_btnApplyLanguage->raise();
     for (QPushButton* button : {m_btnCancel, m_btnApplyMap, m_btnApplyLanguage})
         button->setAutoDefault(false);
     m_btnOk->setDefault(true);
     setTabOrder(m_cbMap, m_chkSpeedRoute);
-    setTabOrder(m_chkSpeedRoute, m_btnApplyMap);
+    setTabOrder(m_chkSpeedRoute, m_chkGroupRoute);
+    setTabOrder(m_chkGroupRoute, m_btnApplyMap);
     setTabOrder(m_btnApplyMap, m_cbLanguage);
     setTabOrder(m_cbLanguage, m_btnApplyLanguage);
     setTabOrder(m_btnApplyLanguage, m_btnOk);
@@ -85,6 +88,8 @@ void CTavloConfigDlg::OnInitDialog() {
     m_cbMap->setCurrentIndex(m_nMapType);
     m_chkSpeedRoute->setChecked(
         settings.ReadInt(KolvexIni::kSectionUI, KolvexIni::kRouteSpeed, 0) != 0);
+    m_chkGroupRoute->setChecked(
+        settings.ReadInt(KolvexIni::kSectionUI, KolvexIni::kGroupRoute, 0) != 0);
 }
 
 void CTavloConfigDlg::ApplyTexts() {
@@ -95,6 +100,7 @@ void CTavloConfigDlg::ApplyTexts() {
     m_btnApplyMap->setText(LoadLangString(StringId::ButtonApply));
     m_grpMap->setTitle(LoadLangString(StringId::SelectMap));
     m_chkSpeedRoute->setText(LoadLangString(StringId::RouteBySpeed));
+    m_chkGroupRoute->setText(LoadLangString(StringId::GroupRoute));
     m_grpLanguage->setTitle(LoadLangString(StringId::SelectLanguage));
     LayoutControls();
 }
@@ -111,6 +117,8 @@ void CTavloConfigDlg::OnApplyMap() {
     CAppSettings::GetInstance().SetMapType(m_nMapType);
     CAppSettings::GetInstance().WriteInt(KolvexIni::kSectionUI, KolvexIni::kRouteSpeed,
                                          m_chkSpeedRoute->isChecked() ? 1 : 0);
+    CAppSettings::GetInstance().WriteInt(KolvexIni::kSectionUI, KolvexIni::kGroupRoute,
+                                         m_chkGroupRoute->isChecked() ? 1 : 0);
     emit mapChanged(m_nMapType);
 }
 
@@ -155,13 +163,28 @@ void CTavloConfigDlg::LayoutControls() {
          DluRect(135, 23, 66, 12), DluRect(143, 55, 50, 14)},
     };
     const int gap = DluToPixelsX(117 - 107);
+    // The map group's two boxes stand one below the other under its list;
+    // both groups' buttons and boxes move down as far as they need.
+    const int rowGap = DluToPixelsY(3);
+    const int listBottom =
+        DluToPixelsY(23) + std::max(DluToPixelsY(12), m_cbMap->sizeHint().height());
+    const int speedY = std::max(DluToPixelsY(39), listBottom + rowGap);
+    const int groupY = speedY + m_chkSpeedRoute->sizeHint().height() + rowGap;
+    const int applyY =
+        std::max(DluToPixelsY(55), groupY + m_chkGroupRoute->sizeHint().height() + rowGap);
+    const int applyHeight = std::max(DluToPixelsY(14), m_btnApplyMap->sizeHint().height());
+    const int boxHeight =
+        std::max(DluToPixelsY(83), applyY + applyHeight + DluToPixelsY(7) - DluToPixelsY(3));
     int left = DluToPixelsX(6);
     for (const Group& g : groups) {
         const int listInset = g.listPlace.x() - g.boxPlace.x();
         const int applyInset = g.applyPlace.x() - g.boxPlace.x();
         const int listWidth = std::max(g.listPlace.width(), g.list->sizeHint().width());
-        // The map group also holds the speed-route box below its list.
-        const int checkWidth = g.box == m_grpMap ? m_chkSpeedRoute->sizeHint().width() : 0;
+        // The map group also holds the speed-route and whole-drive boxes
+        // below its list.
+        const int checkWidth = g.box == m_grpMap ? std::max(m_chkSpeedRoute->sizeHint().width(),
+                                                            m_chkGroupRoute->sizeHint().width())
+                                                 : 0;
         const int applyWidth = ButtonWidth(g.apply, g.applyPlace.width());
         const int titleWidth = g.box->fontMetrics().horizontalAdvance(g.box->title()) + 24;
         int boxWidth = std::max({g.boxPlace.width(), titleWidth, listInset * 2 + listWidth,
@@ -170,20 +193,22 @@ void CTavloConfigDlg::LayoutControls() {
         const bool grown = boxWidth > g.boxPlace.width();
         const int listX = grown ? left + (boxWidth - listWidth) / 2 : left + listInset;
         const int applyX = grown ? left + (boxWidth - applyWidth) / 2 : left + applyInset;
-        g.box->setGeometry(left, g.boxPlace.y(), boxWidth, g.boxPlace.height());
+        g.box->setGeometry(left, g.boxPlace.y(), boxWidth, boxHeight);
         g.list->setGeometry(listX, g.listPlace.y(), listWidth,
                             std::max(g.listPlace.height(), g.list->sizeHint().height()));
-        g.apply->setGeometry(applyX, g.applyPlace.y(), applyWidth,
-                             std::max(g.applyPlace.height(), g.apply->sizeHint().height()));
-        if (g.box == m_grpMap)
-            m_chkSpeedRoute->setGeometry(left + (boxWidth - checkWidth) / 2, DluToPixelsY(39),
-                                         checkWidth, m_chkSpeedRoute->sizeHint().height());
+        g.apply->setGeometry(applyX, applyY, applyWidth, applyHeight);
+        if (g.box == m_grpMap) {
+            m_chkSpeedRoute->setGeometry(left + (boxWidth - checkWidth) / 2, speedY, checkWidth,
+                                         m_chkSpeedRoute->sizeHint().height());
+            m_chkGroupRoute->setGeometry(left + (boxWidth - checkWidth) / 2, groupY, checkWidth,
+                                         m_chkGroupRoute->sizeHint().height());
+        }
         left += boxWidth + gap;
     }
     const int groupsRight = left - gap;
     const int width = std::max(DluToPixelsX(357), groupsRight + DluToPixelsX(357 - 218));
     const int right = width - DluToPixelsX(7);
-    const int top = DluToPixelsY(95);
+    const int top = std::max(DluToPixelsY(95), DluToPixelsY(3) + boxHeight + DluToPixelsY(9));
     const int height = std::max(DluToPixelsY(14), m_btnOk->sizeHint().height());
     const int cancelWidth = ButtonWidth(m_btnCancel, DluToPixelsX(50));
     m_btnCancel->setGeometry(right - cancelWidth, top, cancelWidth, height);

@@ -35,6 +35,7 @@ public:
     QComboBox* m_cbMap;
     // The route coloured by speed ("UI"/"ROUTE_SPEED"), applied with the map.
     QCheckBox* m_chkSpeedRoute;
+    QCheckBox* m_chkGroupRoute;
     QComboBox* m_cbLanguage;
     QGroupBox* m_grpMap;
     QGroupBox* m_grpLanguage;

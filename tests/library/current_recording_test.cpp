@@ -154,6 +154,47 @@ TEST(RecordingDataTest, TheSpeedRouteFollowsThePathWhileSwitchedOn) {
     EXPECT_EQ(routeCalls(), (CallLog{"map.speedroute_delete()"}));
 }
 
+// The drive as one: switched on, the whole group's route is sent once per
+// group (a change of recording within it sends nothing, another group
+// replaces it), after a damaged member leaves its gap; off, it goes once.
+TEST(RecordingDataTest, TheGroupRouteIsSentOncePerGroupWhileSwitchedOn) {
+    TempCard card;
+    card.AddRecording("FILE0001.MOV", Driving(2, 1, "2015-06-01 10:00:00"));
+    card.AddRecording("FILE0002.MOV", Driving(2, 1, "2015-06-01 10:00:02"));
+    card.AddRecording("FILE0003.MOV", Driving(3, 1, "2015-06-01 10:00:04"));
+    card.AddRecording("FILE0004.MOV", Driving(1, 1, "2015-06-01 11:00:00"));
+    Player p;
+    p.LoadFolder(card);
+    ASSERT_EQ(p.manager.Groups().size(), 2u);
+    auto routeCalls = [&] {
+        CallLog calls;
+        for (const std::string& call : p.log)
+            if (call.find("grouproute") != std::string::npos)
+                calls.push_back(call);
+        p.log.clear();
+        return calls;
+    };
+    ASSERT_EQ(p.manager.LoadRecordingData(1), 1);
+    EXPECT_EQ(routeCalls(), CallLog{}) << "off by default";
+
+    // The second member's file is cut short: its samples are left out.
+    ASSERT_EQ(::truncate(card.Path("FILE0002.MOV").c_str(), 64), 0);
+    p.manager.SetGroupRoute(true);
+    EXPECT_EQ(routeCalls(), (CallLog{"map.grouproute_plot(48.117300,11.516667)",
+                                     "map.grouproute_plot(48.117467,11.516667)",
+                                     "map.grouproute_plot(48.117300,11.516667)",
+                                     "map.grouproute_plot(48.117467,11.516667)",
+                                     "map.grouproute_plot(48.117633,11.516667)"}));
+    ASSERT_EQ(p.manager.LoadRecordingData(2), 1);
+    EXPECT_EQ(routeCalls(), CallLog{});
+    ASSERT_EQ(p.manager.LoadRecordingData(3), 1);
+    EXPECT_EQ(routeCalls(),
+              (CallLog{"map.grouproute_delete()", "map.grouproute_plot(48.117300,11.516667)"}));
+    p.manager.SetGroupRoute(false);
+    p.manager.PlotGroupRoute();
+    EXPECT_EQ(routeCalls(), CallLog{"map.grouproute_delete()"});
+}
+
 TEST(RecordingDataTest, GraphRateFallsBackToSamplesOverDuration) {
     TempCard card;
     auto r = RecordingAt("2015-06-01 10:00:00", 2000);

@@ -56,6 +56,8 @@ libvlc_event_t eventOf(int type, libvlc_time_t time = 0) {
     e.type = type;
     if (type == libvlc_MediaPlayerTimeChanged) {
         e.u.media_player_time_changed.new_time = time;
+    } else if (type == libvlc_MediaPlayerVout) {
+        e.u.media_player_vout.new_count = static_cast<int>(time);
     }
     return e;
 }
@@ -93,13 +95,17 @@ TEST(PlayerEventPoster, TurnsEventsIntoTheirMessages) {
          Received{WM_FRONT_END_REACHED, 1, 0}},
         {"front error", Role::Front, eventOf(libvlc_MediaPlayerEncounteredError),
          Received{WM_PLAYER_ERROR, 1, 0}},
+        {"front pictures", Role::Front, eventOf(libvlc_MediaPlayerVout, 1),
+         Received{WM_PLAYER_VOUT, 1, 0}},
         {"front position", Role::Front, eventOf(libvlc_MediaPlayerPositionChanged), std::nullopt},
         {"front opening", Role::Front, eventOf(libvlc_MediaPlayerOpening), std::nullopt},
         {"front stopped", Role::Front, eventOf(libvlc_MediaPlayerStopped), std::nullopt},
         {"rear end", Role::Rear, eventOf(libvlc_MediaPlayerEndReached),
          Received{WM_REAR_END_REACHED, 1, 0}},
         {"rear playing", Role::Rear, eventOf(libvlc_MediaPlayerPlaying), std::nullopt},
-        {"rear time", Role::Rear, eventOf(libvlc_MediaPlayerTimeChanged, 10), std::nullopt},
+        {"rear time", Role::Rear, eventOf(libvlc_MediaPlayerTimeChanged, 10),
+         Received{WM_REAR_TIME, 10, 0}},
+        {"rear pictures", Role::Rear, eventOf(libvlc_MediaPlayerVout, 1), std::nullopt},
         {"rear error", Role::Rear, eventOf(libvlc_MediaPlayerEncounteredError), std::nullopt},
     };
     for (const MappingCase& c : cases) {

@@ -259,7 +259,8 @@ TEST_F(VlcPlayerContract, AttachEventsAttachesTwelveTypesInOrder) {
                                  "libvlc_event_attach(E1,256)", "libvlc_event_attach(E1,258)",
                                  "libvlc_event_attach(E1,259)", "libvlc_event_attach(E1,260)",
                                  "libvlc_event_attach(E1,261)", "libvlc_event_attach(E1,262)",
-                                 "libvlc_event_attach(E1,265)", "libvlc_event_attach(E1,266)"}));
+                                 "libvlc_event_attach(E1,265)", "libvlc_event_attach(E1,266)",
+                                 "libvlc_event_attach(E1,274)"}));
     EXPECT_EQ(player->m_pfnEventCallback, &EventSink::callback);
     EXPECT_EQ(player->m_pEventUserData, &sink);
     EXPECT_EQ(fake().fire(libvlc_MediaPlayerEndReached), 1);
@@ -287,18 +288,27 @@ TEST_F(VlcPlayerContract, RecreateRebuildsWithVolumeAndCallback) {
     clearLog();
 
     EXPECT_TRUE(player->Recreate());
-    EXPECT_EQ(
-        newCalls(),
-        lines({"libvlc_media_release(M1)", "libvlc_media_player_release(P1)", "libvlc_release(I1)",
-               "libvlc_new(5,-I,dummy,--ignore-config,--plugin-path=./plugins,--no-osd)",
-               "libvlc_media_player_new(I2)", "libvlc_media_player_event_manager(P2)",
-               "libvlc_event_attach(E2,268)", "libvlc_event_attach(E2,269)",
-               "libvlc_event_attach(E2,267)", "libvlc_event_attach(E2,5)",
-               "libvlc_event_attach(E2,256)", "libvlc_event_attach(E2,258)",
-               "libvlc_event_attach(E2,259)", "libvlc_event_attach(E2,260)",
-               "libvlc_event_attach(E2,261)", "libvlc_event_attach(E2,262)",
-               "libvlc_event_attach(E2,265)", "libvlc_event_attach(E2,266)",
-               "libvlc_audio_set_volume(P2,150)"}));
+    EXPECT_EQ(newCalls(),
+              lines({"libvlc_media_release(M1)",
+                     "libvlc_media_player_release(P1)",
+                     "libvlc_release(I1)",
+                     "libvlc_new(5,-I,dummy,--ignore-config,--plugin-path=./plugins,--no-osd)",
+                     "libvlc_media_player_new(I2)",
+                     "libvlc_media_player_event_manager(P2)",
+                     "libvlc_event_attach(E2,268)",
+                     "libvlc_event_attach(E2,269)",
+                     "libvlc_event_attach(E2,267)",
+                     "libvlc_event_attach(E2,5)",
+                     "libvlc_event_attach(E2,256)",
+                     "libvlc_event_attach(E2,258)",
+                     "libvlc_event_attach(E2,259)",
+                     "libvlc_event_attach(E2,260)",
+                     "libvlc_event_attach(E2,261)",
+                     "libvlc_event_attach(E2,262)",
+                     "libvlc_event_attach(E2,265)",
+                     "libvlc_event_attach(E2,266)",
+                     "libvlc_event_attach(E2,274)",
+                     "libvlc_audio_set_volume(P2,150)"}));
     EXPECT_EQ(player->m_pMedia, nullptr);
     EXPECT_EQ(player->m_nVolume, 150);
     EXPECT_EQ(fake().liveHandles(), 2); // the new instance and player only

@@ -236,12 +236,53 @@ CardPlan DualDatedCardPlan() {
     return plan;
 }
 
+// Eighteen minutes through town and out of it: long stretches at a steady
+// speed, a turn now and then, a stop at a light.
+PlannedDrive LongDrive() {
+    PlannedDrive drive;
+    drive.description = "eighteen minutes across town";
+    std::vector<Manoeuvre> steps = {{3.0, 0.0, 0.0}, {8.0, 1.7, 0.0}};
+    for (int leg = 0; leg < 12; ++leg) {
+        steps.push_back({70.0, 0.0, 0.0});
+        steps.push_back({6.0, 0.0, leg % 2 ? -15.0 : 15.0});
+        steps.push_back({4.0, -1.5, 0.0});
+        steps.push_back({4.0, 1.5, 0.0});
+    }
+    steps.push_back({90.0, 0.0, 0.0});
+    drive.states = SimulateDrive({52.52000, 13.40500, 90.0, 40.0}, steps);
+    return drive;
+}
+
+CardPlan LongDriveCardPlan(int recordings, int seconds) {
+    CardPlan plan;
+    plan.drives = {LongDrive()};
+    constexpr int kFramesPerSecond = 30;
+    const RearPartner sibling{RearPlace::SiblingFolder, 1280, 720};
+    for (int i = 0; i < recordings; ++i) {
+        const int from = i * seconds;
+        plan.recordings.push_back(Recording(
+            "DCIM/CAMF", "MOVA" + std::to_string(1000 + 10 * (i + 1)) + ".MP4", Container::Mp4,
+            1920, 1080, 0, {static_cast<double>(from), seconds, Day(9, 0, 0).Plus(from)}));
+        auto& r = plan.recordings.back();
+        r.gpsRate = 1;
+        r.textDate = true;
+        r.rear = sibling;
+        r.frameCodeFrom = from * kFramesPerSecond;
+    }
+    CheckRearPartners(plan);
+    return plan;
+}
+
 CardPlan PlanFor(SampleLayout layout) {
     switch (layout) {
     case SampleLayout::Action:
         return ActionCardPlan();
     case SampleLayout::DualDated:
         return DualDatedCardPlan();
+    case SampleLayout::LongDrive:
+        return LongDriveCardPlan(6, 180);
+    case SampleLayout::ShortDrive:
+        return LongDriveCardPlan(3, 10);
     case SampleLayout::Camera:
         break;
     }

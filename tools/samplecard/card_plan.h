@@ -60,6 +60,9 @@ struct PlannedRecording {
     // the window) rather than when the card was written. Chapters need it.
     bool stampModified = false;
     bool eventFolder = false; // lies in a folder where the camera keeps events
+    // >= 0: both pictures carry their frame number, counted on from this,
+    // as a row of blocks across the middle (see ClipRequest::frameCodeFrom).
+    int frameCodeFrom = -1;
     std::optional<RearPartner> rear;
 };
 
@@ -84,9 +87,14 @@ CardPlan SampleCardPlan();
 // Cards of other cameras (README, "Other cameras' cards"): an action
 // camera's chaptered recordings, and a dual camera's dated names with rear
 // files, a read-only folder and an NMEA side file.
-enum class SampleLayout { Camera, Action, DualDated };
+enum class SampleLayout { Camera, Action, DualDated, LongDrive, ShortDrive };
 CardPlan ActionCardPlan();
 CardPlan DualDatedCardPlan();
+// One drive of `recordings` recordings of `seconds` each, front 1920x1080
+// and rear 1280x720 in DCIM/CAMR, whose pictures carry the drive's frame
+// number: what the cameras' step and the changes of recording are measured
+// on (long-drive: six of 3 minutes; short-drive: three of 10 s, for tests).
+CardPlan LongDriveCardPlan(int recordings, int seconds);
 CardPlan PlanFor(SampleLayout layout);
 
 // The rear camera's file of a front file: the character before the last '.'

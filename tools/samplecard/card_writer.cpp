@@ -169,6 +169,7 @@ void WriteRecording(const fs::path& build, const CardPlan& plan, const PlannedRe
     clip.caption = "FRONT " + stem;
     clip.start = r.window.start;
     clip.seed = static_cast<unsigned>(written.size() + 1);
+    clip.frameCodeFrom = r.frameCodeFrom;
     EncodeClip(clip, font);
     AddRecords(front, r, records);
     AddOtherTelemetry(front, plan, r);

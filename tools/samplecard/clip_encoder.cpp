@@ -37,6 +37,23 @@ std::string CaptionFilter(const ClipRequest& r, const std::string& fontFile) {
            "\\:%Y-%m-%d %H\\\\\\:%M\\\\\\:%S}'";
 }
 
+// The frame number's blocks, one pixel each on a tiny picture, scaled up
+// without smoothing to a strip of the picture's width laid across its
+// middle, clear of the rate the player writes into the top left corner and
+// of the caption at the bottom (evaluating the blocks' expression for every pixel of the strip
+// costs more than the rest of the encoding).
+std::string FrameCodeFilter(const ClipRequest& r, const std::string& caption) {
+    const std::string bits = std::to_string(kFrameCodeBits);
+    return "[0:v]" + (caption.empty() ? std::string("null") : caption) +
+           "[picture];color=c=black:size=" + bits +
+           "x2:rate=30:duration=" + std::to_string(r.seconds) +
+           ",format=yuv444p,geq=lum='if(mod(floor((N+" + std::to_string(r.frameCodeFrom) +
+           ")/pow(2,X)),2),235,16)':cb=128:cr=128,scale=" + std::to_string(r.width) + ":" +
+           std::to_string(r.height / 12) +
+           ":flags=neighbor,format=yuv420p[code];[picture][code]overlay=0:(H-h)/"
+           "2:shortest=1[video]";
+}
+
 // Everything ffmpeg said on its error stream, for the message of a failure.
 std::string ReadAll(int fd) {
     std::string text;
@@ -64,9 +81,15 @@ std::vector<std::string> FfmpegArguments(const ClipRequest& r, const std::string
                                  "anoisesrc=color=brown:amplitude=0.04:sample_rate=16000:seed=" +
                                      std::to_string(r.seed) + ":duration=" + seconds});
     }
-    if (!fontFile.empty())
-        args.insert(args.end(), {"-vf", CaptionFilter(r, fontFile)});
-    args.insert(args.end(), {"-map", "0:v"});
+    const std::string caption = fontFile.empty() ? std::string() : CaptionFilter(r, fontFile);
+    if (r.frameCodeFrom >= 0) {
+        args.insert(args.end(),
+                    {"-filter_complex", FrameCodeFilter(r, caption), "-map", "[video]"});
+    } else {
+        if (!caption.empty())
+            args.insert(args.end(), {"-vf", caption});
+        args.insert(args.end(), {"-map", "0:v"});
+    }
     args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-b:v", VideoBitrate(r),
                              "-g", "30", "-pix_fmt", "yuv420p", "-threads", "2"});
     if (r.front) {

@@ -10,6 +10,8 @@
 
 namespace kolvex::samplecard {
 
+inline constexpr int kFrameCodeBits = 16;
+
 struct ClipRequest {
     std::string path;   // where to write; the extension does not choose the format
     std::string format; // ffmpeg's muxer: "mp4", "mov" or "avi"
@@ -20,6 +22,12 @@ struct ClipRequest {
     std::string caption; // "FRONT MOVA0010"
     WallClock start;     // the burnt-in clock starts here
     unsigned seed = 1;   // the sound's noise
+    // >= 0: a row of kFrameCodeBits blocks across the middle of the picture,
+    // each as wide as 1/kFrameCodeBits of it and 1/12 of its height, holds
+    // the picture's frame number plus this, in binary, least significant
+    // bit at the left: white 1, black 0. A player's picture can be read
+    // back from a screenshot without reading text.
+    int frameCodeFrom = -1;
 };
 
 // The ffmpeg command line (without the program name) for a request; fontFile

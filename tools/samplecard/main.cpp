@@ -1,4 +1,4 @@
-// kolvex-samplecard [--layout camera|action|dual-dated] DIR: writes a realistic sample card of
+// kolvex-samplecard [--layout LAYOUT] DIR: writes a realistic sample card of
 // dash-camera recordings into DIR (see README, "The sample card").
 #include "card_plan.h"
 #include "card_writer.h"
@@ -11,7 +11,8 @@
 namespace {
 
 void PrintUsage(std::FILE* out) {
-    std::fprintf(out, "Usage: kolvex-samplecard [--layout camera|action|dual-dated] DIR\n\n"
+    std::fprintf(out, "Usage: kolvex-samplecard [--layout LAYOUT] DIR\n"
+                      "LAYOUT: camera (default), action, dual-dated, long-drive, short-drive\n\n"
                       "Writes a sample card of dash-camera recordings into DIR: real H.264\n"
                       "clips (MP4, MOV, AVI) with the camera's GPS and G-sensor records.\n"
                       "--layout action writes an action camera's chaptered recordings\n"
@@ -20,6 +21,9 @@ void PrintUsage(std::FILE* out) {
                       "--layout dual-dated a dual camera's dated names with rear files\n"
                       "and an event folder: freeGPS boxes at 1 Hz in the front files but\n"
                       "the first, whose GPS is in its NMEA side file; rear files carry none.\n"
+                      "--layout long-drive one drive of six 3-minute recordings with rear\n"
+                      "files, each picture's frame number in a row of blocks across its middle;\n"
+                      "--layout short-drive the same with three recordings of 10 s.\n"
                       "DIR must be missing, empty or an earlier sample card, which is replaced.\n"
                       "Needs ffmpeg (or KOLVEX_FFMPEG naming it).\n");
 }
@@ -39,6 +43,10 @@ int main(int argc, char** argv) {
             layout = SampleLayout::Action;
         else if (!std::strcmp(argv[2], "dual-dated"))
             layout = SampleLayout::DualDated;
+        else if (!std::strcmp(argv[2], "long-drive"))
+            layout = SampleLayout::LongDrive;
+        else if (!std::strcmp(argv[2], "short-drive"))
+            layout = SampleLayout::ShortDrive;
         else
             known = !std::strcmp(argv[2], "camera");
     }

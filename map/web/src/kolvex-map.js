@@ -1,8 +1,8 @@
 // The map page's behaviour, shared by ymap.html and bmap.html.
 //
 // The player drives the page through global functions (movpos, marker_delete,
-// path_plot, path_delete, pathdrived_plot, pathdrived_delete and the marks'
-// and speed route's own), each called as one statement with WGS-84 decimal
+// path_plot, path_delete, pathdrived_plot, pathdrived_delete and the marks',
+// speed route's and group route's own), each called as one statement with WGS-84 decimal
 // degrees, latitude first. A whole path arrives as thousands of path_plot
 // calls in a row, so points are collected and drawn once per burst instead of
 // redrawing the line for every point.
@@ -54,6 +54,11 @@
     if (document.readyState === 'complete') tiles.addTo(map);
     else root.addEventListener('load', () => tiles.addTo(map), { once: true });
 
+    // The whole drive's route, when the player sends it: under everything
+    // else, so that the current recording's path stands out on it.
+    const groupRoute = L.polyline([], {
+      color: '#56606e', weight: 6, opacity: 0.45, interactive: false,
+    }).addTo(map);
     // The whole path under the driven path under the car.
     const wholePath = L.polyline([], {
       color: '#2b6cd4', weight: 4, opacity: 0.55, interactive: false,
@@ -132,6 +137,7 @@
     // Points collected since the last draw.
     let pendingWhole = [];
     let pendingDriven = [];
+    let pendingGroup = [];
     let drawScheduled = false;
     // Set by path_delete: the next points form a new whole path, which the view fits.
     let fitWholePath = false;
@@ -158,8 +164,11 @@
       const size = map.getSize();
       return size.x >= 10 && size.y >= 10;
     }
+    // The view takes in the whole drive when its route is shown, else the
+    // recording's path.
     function fitPath() {
-      const bounds = wholePath.getBounds();
+      const bounds = groupRoute.getLatLngs().length > 0
+        ? groupRoute.getBounds() : wholePath.getBounds();
       if (!bounds.isValid()) return;
       if (!hasSize()) {
         fitWaitsForSize = true;
@@ -190,6 +199,11 @@
       if (pendingDriven.length > 0) {
         appendTo(drivenPath, pendingDriven);
         pendingDriven = [];
+      }
+      if (pendingGroup.length > 0) {
+        appendTo(groupRoute, pendingGroup);
+        pendingGroup = [];
+        if (!userMovedRecently()) fitPath();
       }
       if (speedDirty) drawSpeedRoute();
     }
@@ -271,6 +285,18 @@
       drivenPath.setLatLngs([]);
     };
 
+    root.grouproute_plot = function (lat, lon) {
+      const point = toPoint(lat, lon);
+      if (!point) return;
+      pendingGroup.push(point);
+      scheduleDraw();
+    };
+
+    root.grouproute_delete = function () {
+      pendingGroup = [];
+      groupRoute.setLatLngs([]);
+    };
+
     root.speedroute_plot = function (lat, lon, kmh) {
       const point = toPoint(lat, lon);
       const speed = Number(kmh);
@@ -309,6 +335,7 @@
         marker: map.hasLayer(car) ? pair(car.getLatLng()) : null,
         path: wholePath.getLatLngs().map(pair),
         driven: drivenPath.getLatLngs().map(pair),
+        groupRoute: groupRoute.getLatLngs().map(pair),
         speedRoute: {
           points: speedPoints.length,
           lines: speedRoute.getLayers().map((line) => ({

@@ -1,0 +1,50 @@
+#include "rear_follower.h"
+
+#include "playback/vlc_player.h"
+
+#include <cmath>
+
+namespace kolvex {
+
+void CRearFollower::Restart(double rate) {
+    if (m_rule.Nudging() && m_rear.m_bUsable)
+        m_rear.SetRate(static_cast<float>(rate));
+    m_rule.Restart(rate);
+    m_rearRate = rate;
+    m_nRearMs = -1;
+}
+
+void CRearFollower::OnRearTime(int64_t timeMs) {
+    m_nRearMs = timeMs;
+    m_rearSeen.start();
+}
+
+void CRearFollower::OnFrontTime(int64_t timeMs, bool follow) {
+    if (!follow || m_nRearMs < 0 || !m_rearSeen.isValid() || m_rearSeen.elapsed() > kFreshMs)
+        return;
+    const int64_t rearNow =
+        m_nRearMs + std::llround(static_cast<double>(m_rearSeen.elapsed()) * m_rearRate);
+    m_nLastOffsetMs = timeMs - rearNow;
+    const RearStep step = m_rule.OnTick(timeMs, m_nLastOffsetMs);
+    switch (step.kind) {
+    case RearStep::Kind::Keep:
+        break;
+    case RearStep::Kind::Seek:
+        ++m_nSeeks;
+        m_rear.SetTime(step.seekToMs);
+        // Its next report is the first one after the seek.
+        m_nRearMs = -1;
+        if (m_rearRate != m_rule.Rate()) {
+            m_rearRate = m_rule.Rate();
+            m_rear.SetRate(static_cast<float>(m_rearRate));
+        }
+        break;
+    case RearStep::Kind::Rate:
+        ++m_nNudges;
+        m_rearRate = step.rate;
+        m_rear.SetRate(static_cast<float>(step.rate));
+        break;
+    }
+}
+
+} // namespace kolvex

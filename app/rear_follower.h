@@ -1,0 +1,51 @@
+// Keeps the rear player showing the moment the front one shows. It hears
+// both players' time reports; at each front tick it estimates where the
+// rear player is at that instant (its last report carried on at its rate),
+// hands the offset to CRearFollowRule and applies what that answers to the
+// rear player: a seek, or a slightly different rate for a while.
+#pragma once
+
+#include "playback/rear_follow_rule.h"
+
+#include <QElapsedTimer>
+
+#include <cstdint>
+
+class CVlcPlayer;
+
+namespace kolvex {
+
+class CRearFollower {
+public:
+    explicit CRearFollower(CVlcPlayer& rear) : m_rear(rear) {}
+
+    // Both players were opened, sought, resumed or given a new rate: the
+    // rear player plays at `rate` and what was measured goes.
+    void Restart(double rate);
+    // A report of the rear player's current media.
+    void OnRearTime(int64_t timeMs);
+    // A report of the front player's current media; `follow`: both play
+    // and the rear recording lasts that far, so the rear player is to be
+    // corrected.
+    void OnFrontTime(int64_t timeMs, bool follow);
+
+    // The last offset measured (front minus rear, ms), for diagnostics.
+    int64_t LastOffsetMs() const { return m_nLastOffsetMs; }
+    int Seeks() const { return m_nSeeks; }
+    int Nudges() const { return m_nNudges; }
+
+private:
+    // A rear report older than this says too little about now.
+    static constexpr int64_t kFreshMs = 700;
+
+    CVlcPlayer& m_rear;
+    CRearFollowRule m_rule;
+    int64_t m_nRearMs = -1;
+    QElapsedTimer m_rearSeen;
+    double m_rearRate = 1.0;
+    int64_t m_nLastOffsetMs = 0;
+    int m_nSeeks = 0;
+    int m_nNudges = 0;
+};
+
+} // namespace kolvex

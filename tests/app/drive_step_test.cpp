@@ -1,0 +1,215 @@
+// The rear camera in step with the front one, through a seek near the end
+// of a recording, a rate change and the change to the next recording, and
+// the instruments switching with the picture: the real player (real
+// libVLC, the real web map) on a short drive whose pictures carry their
+// frame numbers, read back from the X server's screen.
+#include "app/command_line.h"
+#include "app/kolvex_dlg.h"
+#include "frame_code.h"
+#include "map/view/web_engine_setup.h"
+#include "map_state.h"
+#include "screen_checks.h"
+#include "settings/app_settings.h"
+#include "window_test_helpers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+namespace kolvex::testing {
+namespace {
+
+// The short drive: three recordings of 10 s at 30 pictures a second.
+constexpr int kFramesPerRecording = 300;
+// How far apart the two pictures may be. libVLC tells a player's time only
+// in steps of a quarter of a second and nothing of when a picture shows,
+// and the two pictures take different times to reach the screen (a 1080p
+// picture with sound and a silent 720p one, drawn by the CPU under Xvfb on
+// a shared machine): six pictures (200 ms) at 1x. A rear picture left
+// behind by a change of recording, as before the rear player followed the
+// front one, trails by nine to twelve.
+constexpr int kInStepFrames = 6;
+
+// The frame number a surface shows in `screen`, a grab of the whole screen.
+int FrameIn(const QImage& screen, QWidget& surface, int pictureWidth, int pictureHeight) {
+    const QPoint origin = surface.mapToGlobal(QPoint(0, 0));
+    std::array<int, samplecard::kFrameCodeBitCount> luma{};
+    for (int bit = 0; bit < samplecard::kFrameCodeBitCount; ++bit) {
+        const samplecard::SurfacePoint point = samplecard::FrameCodeBitPoint(
+            pictureWidth, pictureHeight, surface.width(), surface.height(), bit);
+        luma[static_cast<size_t>(bit)] = qGray(screen.pixel(origin + QPoint(point.x, point.y)));
+    }
+    return samplecard::DecodeFrameCode(luma);
+}
+
+class DriveStepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.OnInitDialog();
+        ASSERT_TRUE(window.m_frontPlayer.m_bUsable) << "libVLC is needed here";
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override { window.close(); }
+
+    void Open() {
+        const QString written = QStringLiteral(KOLVEX_SHORT_DRIVE_DIR);
+        ASSERT_TRUE(QFileInfo::exists(written)) << "no card at " << written.toStdString();
+        const QString root = m_dir.path() + "/card";
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {"-a", written, root}), 0);
+        QString error;
+        const int source = SourceForPath(root, &error);
+        ASSERT_GE(source, 0) << error.toStdString();
+        window.OpenSource(source, root);
+    }
+    // Both surfaces' frame numbers at one instant (-1: no readable picture).
+    std::pair<int, int> Frames() {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return {FrameIn(screen, window.m_frontVideo, 1920, 1080),
+                FrameIn(screen, window.m_rearVideo, 1280, 720)};
+    }
+    // Both surfaces show a picture of the drive, `maxFrames` apart at most,
+    // at each of six moments 150 ms apart.
+    void ExpectInStep(int maxFrames, const char* after) {
+        SCOPED_TRACE(after);
+        for (int i = 0; i < 6; ++i) {
+            const auto [front, rear] = Frames();
+            ASSERT_GE(front, 0);
+            ASSERT_GE(rear, 0);
+            EXPECT_LE(std::abs(front - rear), maxFrames)
+                << "front shows frame " << front << ", rear " << rear;
+            QTest::qWait(150);
+        }
+    }
+    void SeekTo(int64_t ms) {
+        const int64_t length = window.Playback().FrontLengthMs();
+        ASSERT_GT(length, 0);
+        window.m_positionSlider.setValue(static_cast<int>(ms * 1000 / length));
+        window.OnSeekChanged();
+        ASSERT_TRUE(WaitFor([&] { return !window.Playback().PendingSeek(); }, 3000));
+    }
+
+    void Screenshot(const QString& name) {
+        window.raise();
+        QTest::qWait(300);
+        QDir().mkpath(QStringLiteral(KOLVEX_SCREENSHOT_DIR));
+        Grab(window).save(QStringLiteral(KOLVEX_SCREENSHOT_DIR "/") + name);
+    }
+
+    QTemporaryDir m_dir;
+    CKolvexDlg window;
+};
+
+TEST_F(DriveStepTest, TheRearPictureFollowsTheFrontThroughSeeksRatesAndChanges) {
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return Frames().first > 0 && Frames().second > 0; }, 15000));
+    QTest::qWait(1500);
+    ExpectInStep(kInStepFrames, "playing from the start");
+
+    // Near the end of the first recording: both land there together.
+    SeekTo(6500);
+    QTest::qWait(1500);
+    ExpectInStep(kInStepFrames, "a seek near the end");
+
+    // On into the second recording by itself: at its first picture the
+    // instruments show its data (the lists' current row, the graph's cursor
+    // at its start), not the last recording's.
+    int front = -1;
+    int fileAtFirstPicture = -1;
+    double graphAtFirstPicture = -1;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            front = Frames().first;
+            if (front < kFramesPerRecording)
+                return false;
+            fileAtFirstPicture = window.m_recordings.CurrentFile();
+            graphAtFirstPicture = window.m_gsensor.CurrentMs();
+            return true;
+        },
+        10000));
+    // A look at the whole screen takes a while on a busy machine: the first
+    // picture seen may be a few after the first one shown.
+    EXPECT_LT(front, kFramesPerRecording + 45) << "the first pictures of the next were missed";
+    EXPECT_EQ(fileAtFirstPicture, 1);
+    EXPECT_LT(graphAtFirstPicture, 1000.0);
+    QTest::qWait(1500);
+    ExpectInStep(kInStepFrames, "the change to the next recording");
+
+    // Twice as fast, then back.
+    window.OnChangeRate(+5);
+    ASSERT_DOUBLE_EQ(CPlaybackController::RateAt(window.Playback().RateIndex()), 2.0);
+    QTest::qWait(1500);
+    // The same time apart on the screen is twice the pictures at 2x.
+    ExpectInStep(2 * kInStepFrames, "a change to 2x");
+}
+
+// G shows the whole drive's route under the recording's own path, the map
+// takes in all of it, and the choice is kept; G again takes it away.
+TEST_F(DriveStepTest, TheWholeDrivesRouteLiesUnderTheRecordingsPath) {
+    ASSERT_NE(window.m_pMapDlg, nullptr);
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return window.m_frontPlayer.GetTime() > 0; }, 15000));
+    const auto route = [&] { return MapState(*window.m_pMapDlg)["groupRoute"].toArray(); };
+    const auto path = [&] { return MapState(*window.m_pMapDlg)["path"].toArray(); };
+    ASSERT_TRUE(WaitFor([&] { return path().size() >= 9; }, 10000));
+    EXPECT_TRUE(route().isEmpty()) << "off by default: the seeded look";
+
+    QTest::keyClick(&window, Qt::Key_G);
+    // Three recordings with a position a second: three times the path.
+    ASSERT_TRUE(WaitFor([&] { return route().size() >= 27; }, 10000));
+    const QJsonArray whole = route();
+    const QJsonArray own = path();
+    EXPECT_LE(whole.size(), 33);
+    // The recording's path is the first third of the drive's route.
+    for (const QJsonValue& point : own)
+        EXPECT_TRUE(whole.contains(point));
+    EXPECT_FALSE(own.contains(whole.last()));
+    EXPECT_EQ(CAppSettings::GetInstance().ReadInt(KolvexIni::kSectionUI, KolvexIni::kGroupRoute, 0),
+              1);
+    // Some way into the recording, its blue path stands out on the route.
+    QTest::qWait(4000);
+    Screenshot(QStringLiteral("drive_group_route.png"));
+    // The trip panel: the recording's and the drive's figures, and the
+    // camera's clock against GPS time.
+    QTest::keyClick(&window, Qt::Key_T);
+    ASSERT_FALSE(window.m_pInfoPanel.isNull());
+    QTest::qWait(200);
+    window.m_pInfoPanel->grab().save(QStringLiteral(KOLVEX_SCREENSHOT_DIR "/drive_trip_panel.png"));
+    window.m_pInfoPanel->close();
+
+    QTest::keyClick(&window, Qt::Key_G);
+    EXPECT_TRUE(WaitFor([&] { return route().isEmpty(); }, 5000));
+    EXPECT_EQ(path().size(), own.size());
+}
+
+} // namespace
+} // namespace kolvex::testing
+
+int main(int argc, char** argv) {
+    // The window ids handed to libVLC are X11 ids.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    // Settings, the documents folder and the browser's profile stay inside
+    // the test's own folders.
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("Documents"));
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    QDir::setCurrent(home.path());
+    kolvex::PrepareWebEngineProcess();
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
