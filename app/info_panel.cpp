@@ -39,6 +39,8 @@ InfoLines CInfoPanel::ShortcutLines() {
         {Pair(K::Key_Plus, K::Key_Minus), LoadLangString(StringId::KeysRate)},
         {KeyName(Qt::CTRL | K::Key_O), LoadLangString(StringId::KeysOpen)},
         {KeyName(K::Key_T), LoadLangString(StringId::TripTitle)},
+        {Pair(K::Key_I, K::Key_O), LoadLangString(StringId::KeysClipMarks)},
+        {KeyName(K::Key_E), LoadLangString(StringId::ClipExport)},
         {KeyName(K::Key_F1), LoadLangString(StringId::KeysHelp)},
     };
 }
