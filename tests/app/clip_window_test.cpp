@@ -122,6 +122,8 @@ TEST_F(ClipWindowTest, MarkedRangeIsExportedWithProgressAndResult) {
         window.m_recordings.Entries()[static_cast<size_t>(EntryOf("MOVG0020.MP4"))].meta.durationMs;
     const int out = static_cast<int>(5'000 * 1000 / length);
     EXPECT_EQ(window.m_positionSlider.ClipMarkOut(), out);
+    // The thumb moves on, off the end's bracket.
+    window.SeekTo(15'000);
     QTest::qWait(300);
     const QImage slider = Grab(window.m_positionSlider);
     slider.save(Shots() + "/clip_marks_slider.png");
