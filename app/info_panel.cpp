@@ -40,6 +40,8 @@ InfoLines CInfoPanel::ShortcutLines() {
         {KeyName(Qt::CTRL | K::Key_O), LoadLangString(StringId::KeysOpen)},
         {KeyName(K::Key_T), LoadLangString(StringId::TripTitle)},
         {KeyName(K::Key_G), LoadLangString(StringId::KeysGroupRoute)},
+        {Pair(K::Key_I, K::Key_O), LoadLangString(StringId::KeysClipMarks)},
+        {KeyName(K::Key_E), LoadLangString(StringId::ClipExport)},
         {KeyName(K::Key_F1), LoadLangString(StringId::KeysHelp)},
     };
 }

@@ -2,6 +2,7 @@
 // commands and closing.
 #include "kolvex_dlg.h"
 
+#include "clip_export.h"
 #include "map_view_link.h"
 #include "screen_saver_inhibitor.h"
 #include "window_messages.h"

@@ -48,6 +48,7 @@ QString DrivingEventLabel(const DrivingEvent& event);
 // language: the lists' tips and the trip panel.
 QString TripFiguresText(const TripFigures& figures);
 
+class CClipExport;
 class CCopySession;
 class CHtmlMapDlg;
 class CScreenSaverInhibitor;
@@ -212,6 +213,13 @@ public:
     // The whole group's route on the map on or off (G), kept in Kolvex.ini.
     void ToggleGroupRoute();
     void ShowInfoPanel(QWidget* panel);
+    // The clip's marks at the picture (I, O) and its export (E), in
+    // kolvex_dlg_clip.cpp; the picture's time in the current recording.
+    void OnClipMarkIn();
+    void OnClipMarkOut();
+    void OnExportClip();
+    int64_t PictureTimeMs() const;
+    CClipExport& ClipExporter();
     // Opens a card's root, a folder or a recording as the open dialog's
     // sources do; false (with a line on stderr) when nothing is there.
     bool OpenPath(const QString& path);
@@ -366,8 +374,9 @@ private:
     // comes back to the window; it must not be handed on again.
     bool m_bForwardingDoubleClick = false;
     QPoint m_manualMoveOffset;
-    CCopySession* m_pCopySession = nullptr; // while Save as copies
-    bool m_bCloseAfterCopy = false;         // closed while copying
+    std::unique_ptr<CClipExport> m_pClipExport; // made on first use
+    CCopySession* m_pCopySession = nullptr;     // while Save as copies
+    bool m_bCloseAfterCopy = false;             // closed while copying
 };
 
 } // namespace kolvex

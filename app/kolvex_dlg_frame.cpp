@@ -200,6 +200,18 @@ void CKolvexDlg::ShowWindowMenu(const QPoint& globalPos) {
     menu.addAction(m_bMaximized ? tr("&Restore") : tr("Ma&ximise"), this,
                    [this] { OnCommand(IDC_MAXIMIZE); });
     menu.addAction(tr("&Close"), this, [this] { OnCommand(IDC_CLOSE); });
+    // The clip's marks and export, with their keys.
+    menu.addSeparator();
+    const bool loaded = !m_recordings.Entries().empty();
+    menu.addAction(LoadLangString(StringId::ClipMarkIn) + QStringLiteral("\tI"), this,
+                   [this] { OnClipMarkIn(); })
+        ->setEnabled(loaded);
+    menu.addAction(LoadLangString(StringId::ClipMarkOut) + QStringLiteral("\tO"), this,
+                   [this] { OnClipMarkOut(); })
+        ->setEnabled(loaded);
+    menu.addAction(LoadLangString(StringId::ClipExport) + QStringLiteral("\tE"), this,
+                   [this] { OnExportClip(); })
+        ->setEnabled(loaded);
     const QString about = LoadLangString(StringId::AboutCaption);
     if (!about.isEmpty()) {
         menu.addSeparator();

@@ -149,9 +149,19 @@ bool CKolvexDlg::HandleShortcut(QKeyEvent* event) {
         m_btnSlow.click();
         return true;
     case Qt::Key_O:
-        if (modifiers == Qt::ControlModifier)
+        if (plain)
+            OnClipMarkOut();
+        else if (modifiers == Qt::ControlModifier)
             m_btnOpen.click();
-        return modifiers == Qt::ControlModifier;
+        return plain || modifiers == Qt::ControlModifier;
+    case Qt::Key_I:
+        if (plain)
+            OnClipMarkIn();
+        return plain;
+    case Qt::Key_E:
+        if (plain)
+            OnExportClip();
+        return plain;
     case Qt::Key_F1:
         if (plain)
             ShowShortcutPanel();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "clip_export.h"
 #include "window_messages.h"
 
 #include "library/rear_file.h"
@@ -47,9 +48,10 @@ void CKolvexDlg::OnOpen() {
 }
 
 void CKolvexDlg::OpenSource(int source, const QString& path) {
-    // Whatever the new source holds, the last recording's graph, path and
-    // readings go with it.
+    // Whatever the new source holds, the last recording's graph, path,
+    // readings and clip marks go with it.
     m_recordings.UnloadRecordingData();
+    ClipExporter().Clear();
     m_recordings.SetListByGpsTime(CAppSettings::GetInstance().ReadInt(
                                       KolvexIni::kSectionUI, KolvexIni::kListByGpsTime, 0) != 0);
     if (source == CMediaOpenDialog::kSourceFile) {
@@ -137,6 +139,7 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
     m_recordings.SelectFile(index);
     m_recordings.LoadRecordingData(index);
     ShowDrivingEvents();
+    ClipExporter().FollowRecording(index);
     // The instruments show the new recording's start at once, not the last
     // one's readings until its first time report.
     ShowPosition(0);
@@ -180,6 +183,9 @@ void CKolvexDlg::CompleteChangeOfRecording() {
     m_recordings.SelectFile(index);
     m_recordings.LoadRecordingData(index);
     ShowDrivingEvents();
+    // The clip's marks are on the drive's time: the slider shows them at
+    // their places in the recording that now plays.
+    ClipExporter().FollowRecording(index);
     ShowPosition(0);
     FitVideoSurfaces();
 }

@@ -27,6 +27,8 @@ public:
     QString UnitText() const { return m_strUnit; }
     bool Valid() const { return m_bValid; }
     uint16_t SpeedKmh() const { return m_nSpeedKmh; }
+    // Whether the reading is in km/h (else in MPH).
+    bool Kmh() const { return m_bKmh; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

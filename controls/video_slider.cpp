@@ -24,6 +24,48 @@ void CVideoSlider::SetEventMarks(std::vector<int> positions) {
     update();
 }
 
+void CVideoSlider::SetClipMarks(int in, int out) {
+    if (in == m_nClipIn && out == m_nClipOut)
+        return;
+    m_nClipIn = in;
+    m_nClipOut = out;
+    update();
+}
+
+void CVideoSlider::PaintClipMarks(QPainter& painter) const {
+    const bool hasIn = m_nClipIn != kNoClipMark, hasOut = m_nClipOut != kNoClipMark;
+    if (!hasIn && !hasOut)
+        return;
+    const QColor colour = ClipMarkColour();
+    const QRect channel = ChannelRect();
+    const int top = 2, bottom = height() - 3;
+    // Positions outside the recording are held at the channel's ends.
+    const auto x = [&](int position) { return MarkX(std::clamp(position, minimum(), maximum())); };
+    const auto inside = [&](int position) {
+        return position >= minimum() && position <= maximum();
+    };
+    if (hasIn && hasOut && m_nClipIn < m_nClipOut && m_nClipOut >= minimum() &&
+        m_nClipIn <= maximum()) {
+        // The band along the lower part of the channel, under the read-out's
+        // middle, so the times stay legible.
+        const int left = x(m_nClipIn), right = x(m_nClipOut);
+        const int bandTop = channel.center().y() + 2;
+        painter.fillRect(QRect(QPoint(left, bandTop), QPoint(right, bottom)),
+                         QColor(colour.red(), colour.green(), colour.blue(), 110));
+    }
+    // A bracket opening to the right for the start, to the left for the end.
+    const auto bracket = [&](int position, int direction) {
+        const int at = x(position);
+        painter.fillRect(QRect(at - 1, top, 3, bottom - top + 1), colour);
+        painter.fillRect(QRect(direction > 0 ? at + 2 : at - 5, top, 4, 2), colour);
+        painter.fillRect(QRect(direction > 0 ? at + 2 : at - 5, bottom - 1, 4, 2), colour);
+    };
+    if (hasIn && inside(m_nClipIn))
+        bracket(m_nClipIn, 1);
+    if (hasOut && inside(m_nClipOut))
+        bracket(m_nClipOut, -1);
+}
+
 int CVideoSlider::MarkX(int position) const {
     const QRect channel = ChannelRect();
     const int span = std::max(1, maximum() - minimum());
@@ -125,6 +167,7 @@ void CVideoSlider::paintEvent(QPaintEvent*) {
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, position);
         painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, TimeOfDayText());
     }
+    PaintClipMarks(painter);
     // Under the thumb, so that the thumb stays whole where it sits on one.
     for (int position : m_eventMarks) {
         const int x = MarkX(position);

@@ -1,8 +1,9 @@
 // The playback position slider, 0..1000 per mille of the front recording:
 // a black channel with a sunken edge and a green thumb. A press puts the
 // thumb where it lands; moving while held and the release each report
-// userMoved. Orange marks show where driving events
-// happened; a click on one seeks to just before it.
+// userMoved. Orange marks show where driving events happened; a click on
+// one seeks to just before it. The clip's start and end marks show as blue
+// brackets with a band between them.
 #pragma once
 
 #include "skin_slider.h"
@@ -28,6 +29,16 @@ public:
     int MarkAt(int x) const;
     int MarkX(int position) const;
 
+    // The clip's start and end as positions of this recording (0..1000).
+    // A mark in an earlier recording of the group is below 0, one in a
+    // later recording above 1000: the band then runs to that end without
+    // a bracket. kNoClipMark where a mark is not set.
+    static constexpr int kNoClipMark = -1'000'000'000;
+    void SetClipMarks(int in, int out);
+    int ClipMarkIn() const { return m_nClipIn; }
+    int ClipMarkOut() const { return m_nClipOut; }
+    static QColor ClipMarkColour() { return QColor(60, 170, 255); }
+
     // The time read-out drawn in the channel: the position and length of
     // the playing recording on the left, the camera's time of day on the
     // right. `cameraStart` is the recording's start on the camera's clock
@@ -51,9 +62,12 @@ protected:
 
 private:
     QString TimeOfDayAt(int64_t ms) const;
+    void PaintClipMarks(QPainter& painter) const;
 
     std::vector<int> m_eventMarks;
     int m_nMarkLeadPermille = 0;
+    int m_nClipIn = kNoClipMark;
+    int m_nClipOut = kNoClipMark;
     int64_t m_nPositionMs = -1;
     int64_t m_nLengthMs = -1;
     int64_t m_nCameraStart = -1;

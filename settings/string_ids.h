@@ -149,8 +149,33 @@ enum : unsigned int {
     ClockZone = 284,      // "time zone UTC%s"
     CameraClockAll = 285, // "Camera clock, all recordings"
     KeysSeekStart = 286,  // "Back to the start" (the keyboard panel's Home)
+    // The clip export: marks, the export dialog, its progress and result.
+    ClipMarkIn = 300,         // "Set the clip's start here" (window menu)
+    ClipMarkOut = 301,        // "Set the clip's end here" (window menu)
+    ClipExport = 302,         // "Export clip…" (window menu, keyboard panel, dialog title)
+    ClipFrom = 303,           // "From"
+    ClipTo = 304,             // "To"
+    ClipLength = 305,         // "Length: %s"
+    ClipLayout = 306,         // "Picture" (the layout's label)
+    ClipLayoutFront = 307,    // "Front camera only"
+    ClipLayoutSide = 308,     // "Front and rear side by side"
+    ClipLayoutInset = 309,    // "Rear inset in the front"
+    ClipOverlay = 310,        // "Burn in the date and time, speed, position, heading and G-force"
+    ClipFile = 311,           // "File"
+    ClipBrowse = 312,         // "Browse…"
+    ClipCutNote = 313,        // "Cut without re-encoding: ... key frames around the range ..."
+    ClipEncodeNote = 314,     // "Encoded as H.264 at the recording's quality, ..."
+    ClipExportButton = 315,   // "Export"
+    ClipProgressTitle = 316,  // "Exporting the clip"
+    ClipDone = 317,           // "The clip was written to %s.\nThe record ...: %s and %s."
+    ClipFailed = 318,         // "The clip was not written: %s" (the writer's reason)
+    ClipCancelled = 319,      // "The export was cancelled; no clip was written."
+    ClipRangeEmpty = 320,     // "The end must come after the start."
+    ClipRecordFailed = 321,   // "The clip was written to %s, but the record ... was not: %s"
+    ClipTargetIsSource = 322, // "The clip cannot replace one of the recordings ...: %s"
+    KeysClipMarks = 323,      // "Clip start / end" (the keyboard panel's I / O)
     // The drive as one: the whole group's route on the map.
-    GroupRoute = 320,     // "Show the whole drive's route" (configuration dialog)
-    KeysGroupRoute = 321, // "Whole drive's route on / off" (the keyboard panel)
+    GroupRoute = 330,     // "Show the whole drive's route" (configuration dialog)
+    KeysGroupRoute = 331, // "Whole drive's route on / off" (the keyboard panel)
 };
 } // namespace StringId

@@ -131,6 +131,60 @@ private slots:
         QTest::mouseRelease(&f.slider, Qt::LeftButton, {}, thumb);
     }
 
+    // The clip's marks: a bracket where a mark lies in this recording, the
+    // band between them on the channel's lower half, running to the end
+    // on the side of a mark in another recording; nothing without marks.
+    void theClipMarksShowTheRange_data() {
+        QTest::addColumn<int>("in");
+        QTest::addColumn<int>("out");
+        QTest::addColumn<QList<int>>("brackets");
+        QTest::addColumn<int>("bandFrom"); // -1: no band
+        QTest::addColumn<int>("bandTo");
+        const int none = CVideoSlider::kNoClipMark;
+        QTest::newRow("none") << none << none << QList<int>{} << -1 << -1;
+        QTest::newRow("both here") << 250 << 750 << QList<int>{250, 750} << 250 << 750;
+        QTest::newRow("start before") << -1 << 500 << QList<int>{500} << 0 << 500;
+        QTest::newRow("end after") << 500 << 1001 << QList<int>{500} << 500 << 1000;
+        QTest::newRow("start only") << 250 << none << QList<int>{250} << -1 << -1;
+        QTest::newRow("both before") << -1 << -1 << QList<int>{} << -1 << -1;
+    }
+    void theClipMarksShowTheRange() {
+        QFETCH(int, in);
+        QFETCH(int, out);
+        QFETCH(QList<int>, brackets);
+        QFETCH(int, bandFrom);
+        QFETCH(int, bandTo);
+        Fixture<CVideoSlider> f(1000);
+        f.slider.setValue(0);
+        f.slider.SetClipMarks(in, out);
+        QCOMPARE(f.slider.ClipMarkIn(), in);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+        const QImage image = Painted(f.slider);
+        image.save(QStringLiteral(KOLVEX_SCREENSHOT_DIR "/clip_marks_%1.png")
+                       .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_')));
+        const QRgb blue = CVideoSlider::ClipMarkColour().rgb();
+        const QRgb black = qRgb(0, 0, 0);
+        const int top = 3, low = f.slider.height() - 5;
+        for (int position : {100, 250, 500, 750, 900}) {
+            const int x = f.slider.MarkX(position);
+            const QString where = QStringLiteral("at %1").arg(position);
+            if (brackets.contains(position)) {
+                QVERIFY2(channelDistance(image.pixel(x, top), blue) <= 2, qPrintable(where));
+                QVERIFY2(channelDistance(image.pixel(x, low), blue) <= 2, qPrintable(where));
+                continue;
+            }
+            QVERIFY2(image.pixel(x, top) == black, qPrintable(where)); // above the band
+            const QRgb lower = image.pixel(x, low);
+            if (bandFrom >= 0 && position > bandFrom && position < bandTo) {
+                QVERIFY2(qBlue(lower) > 80 && qBlue(lower) > qRed(lower) + 40,
+                         qPrintable(where + " " + kolvex::testing::describe(lower)));
+            } else {
+                QVERIFY2(lower == black,
+                         qPrintable(where + " " + kolvex::testing::describe(lower)));
+            }
+        }
+    }
+
     void theVolumeSliderShowsTheSkinWhereverItStands() {
         Fixture<CMySliderControl> f(100);
         f.slider.setValue(100);

@@ -99,7 +99,10 @@ TEST(BuiltinStringTables, EveryLanguageHasEveryTextWithItsPlaceholders) {
     for (unsigned id = 250; id <= 286; ++id)
         expectedIds.insert(id);
     expectedIds.insert(245); // a snapshot that could not be written
-    ASSERT_EQ(expectedIds.size(), 134u);
+    // The clip export.
+    for (unsigned id = 300; id <= 323; ++id)
+        expectedIds.insert(id);
+    ASSERT_EQ(expectedIds.size(), 158u);
 
     const CStringTables& tables = CStringTables::Builtin();
     const StringTable& english = tables.Table(kEnglishIndex);
