@@ -4,8 +4,8 @@
 #include "clip_file_name.h"
 
 #include "controls/video_slider.h"
-#include "library/file_identity.h"
 #include "formats/native_path.h"
+#include "library/file_identity.h"
 #include "library/recording_manager.h"
 #include "playback/clip/clip_plan.h"
 #include "playback/clip/clip_record.h"

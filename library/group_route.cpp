@@ -3,8 +3,8 @@
 #include "recording_manager.h"
 
 #include "file_system.h"
-#include "map_statements.h"
 #include "formats/native_path.h"
+#include "map_statements.h"
 
 #include "tracks/recording_blocks.h"
 #include "tracks/track_math.h"
