@@ -102,7 +102,10 @@ TEST(BuiltinStringTables, EveryLanguageHasEveryTextWithItsPlaceholders) {
     // The clip export.
     for (unsigned id = 300; id <= 323; ++id)
         expectedIds.insert(id);
-    ASSERT_EQ(expectedIds.size(), 158u);
+    // The whole drive's route.
+    expectedIds.insert(330);
+    expectedIds.insert(331);
+    ASSERT_EQ(expectedIds.size(), 160u);
 
     const CStringTables& tables = CStringTables::Builtin();
     const StringTable& english = tables.Table(kEnglishIndex);
