@@ -133,7 +133,12 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
         OpenRearRecording(m_strCurrentFile);
         m_playback.PlayFront();
         m_playback.RestartRateOverlay();
+        // The window takes the new recording at once: libVLC's report of a
+        // decoded picture still comes a few hundred milliseconds before the
+        // picture shows, so waiting for it moved nothing closer to the
+        // picture while the list and the instruments lagged behind.
         m_nChangeAwaitsPicture = index;
+        CompleteChangeOfRecording();
         return;
     }
     m_recordings.SelectFile(index);

@@ -135,8 +135,8 @@ void CPlaybackController::RestartFollowing() {
 bool CPlaybackController::RearFollows(int64_t frontMs) {
     if (!FrontRunning() || !RearRunning() || m_rearHoldTimer.isActive())
         return false;
-    if (m_nRearLengthMs <= 0)
-        m_nRearLengthMs = m_rearPlayer.GetLength();
+    // The rear's length is asked when the rear reports its own time, not
+    // at every front tick.
     return m_nRearLengthMs > 0 && frontMs + kRearEndMarginMs < m_nRearLengthMs;
 }
 
@@ -352,6 +352,8 @@ bool CPlaybackController::event(QEvent* event) {
         emit frontTime(wParam);
         break;
     case WM_REAR_TIME:
+        if (m_nRearLengthMs <= 0)
+            m_nRearLengthMs = m_rearPlayer.GetLength();
         m_rearFollower.OnRearTime(wParam);
         break;
     case WM_PLAYER_VOUT:

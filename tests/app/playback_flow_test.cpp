@@ -83,6 +83,12 @@ protected:
         return kept;
     }
     qint64 FrontSerial() const { return window->m_frontPlayer.m_nMediaSerial; }
+    // libVLC's report that the front player's picture shows.
+    void ShowFirstPicture() {
+        QCoreApplication::postEvent(&window->Playback(),
+                                    new CPlayerMessageEvent(WM_PLAYER_VOUT, 1, FrontSerial()));
+        QCoreApplication::processEvents();
+    }
 
     TempCard card;
     std::unique_ptr<FakePlayerWindow> window;
@@ -127,6 +133,7 @@ TEST_F(PlaybackFlowTest, EndOfARecordingPlaysTheNextThenReturnsToTheFirstPaused)
     window->Playback().HandleFrontEnd();
     std::string calls = NewCalls();
     EXPECT_TRUE(Has(calls, Front("MOVA0020.MP4").toStdString())) << calls;
+    ShowFirstPicture();
     EXPECT_EQ(window->m_recordings.CurrentFile(), 1);
     // No rear file: the rear player is rebuilt, so its window lets go of
     // the last picture.
@@ -167,6 +174,7 @@ TEST_F(PlaybackFlowTest, AnEndReportedByAReplacedRecordingIsNoEnd) {
     QCoreApplication::postEvent(&window->Playback(),
                                 new CPlayerMessageEvent(WM_FRONT_END_REACHED, 1, frontEnded));
     QCoreApplication::processEvents();
+    ShowFirstPicture();
     std::string calls = NewCalls();
     EXPECT_EQ(window->m_recordings.CurrentFile(), 1);
     const size_t rearOpened = calls.find("MOVA002R.MP4'");
