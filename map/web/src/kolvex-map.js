@@ -55,10 +55,11 @@
     else root.addEventListener('load', () => tiles.addTo(map), { once: true });
 
     // The whole drive's route, when the player sends it: under everything
-    // else, so that the current recording's path stands out on it.
+    // else, so that the current recording's path stands out on it. On the
+    // map only while it has points.
     const groupRoute = L.polyline([], {
       color: '#56606e', weight: 6, opacity: 0.45, interactive: false,
-    }).addTo(map);
+    });
     // The whole path under the driven path under the car.
     const wholePath = L.polyline([], {
       color: '#2b6cd4', weight: 4, opacity: 0.55, interactive: false,
@@ -203,6 +204,7 @@
       if (pendingGroup.length > 0) {
         appendTo(groupRoute, pendingGroup);
         pendingGroup = [];
+        if (!map.hasLayer(groupRoute)) groupRoute.addTo(map).bringToBack();
         if (!userMovedRecently()) fitPath();
       }
       if (speedDirty) drawSpeedRoute();
@@ -295,6 +297,7 @@
     root.grouproute_delete = function () {
       pendingGroup = [];
       groupRoute.setLatLngs([]);
+      groupRoute.remove();
     };
 
     root.speedroute_plot = function (lat, lon, kmh) {
