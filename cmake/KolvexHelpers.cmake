@@ -39,12 +39,23 @@ endfunction()
 # cannot carry more than one environment variable or label through to the
 # discovered cases, and one process per case is slow under the sanitizers;
 # GoogleTest still reports each failing case by name.)
+# Prefix of a test command that runs it against an X server of its own:
+#   ${KOLVEX_ON_OWN_SCREEN} 1280x800x24 $<TARGET_FILE:t> ...
+# for tests that click or type through the X server or read the screen back:
+# on the shared server another test's window may lie where they look.
+set(KOLVEX_ON_OWN_SCREEN bash ${PROJECT_SOURCE_DIR}/tests/screens/on_own_screen.sh)
+
 function(kolvex_add_gtest)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;SCREEN" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     kolvex_warnings(${T_NAME})
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
+    if(T_SCREEN)
+        add_test(NAME ${T_NAME}
+                 COMMAND ${KOLVEX_ON_OWN_SCREEN} ${T_SCREEN} $<TARGET_FILE:${T_NAME}> --gtest_color=no)
+    else()
+        add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
+    endif()
     # TZ first so that a test's own ENV can override it. Each test keeps the
     # player's settings in a configuration folder of its own, never the
     # user's.
