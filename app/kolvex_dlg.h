@@ -170,7 +170,7 @@ public:
     // Playing through the recordings (kolvex_dlg_recording_choice.cpp).
     enum class PlayStart { Deferred, List, Next, BackToFirst, Disk, SingleFile };
     void PlayRecording(int index, PlayStart start);
-    void OpenRearRecording(const QString& frontPath);
+    void OpenRearRecording(int index);
     // The recording auto play next started shows its first picture: the
     // window switches to it (lists, instruments, map path, graph).
     void CompleteChangeOfRecording();

@@ -9,7 +9,6 @@
 #include "clip_export.h"
 #include "window_messages.h"
 
-#include "library/rear_file.h"
 #include "library/unreadable_recordings.h"
 #include "lists/media_open_dialog.h"
 #include "settings/app_settings.h"
@@ -130,7 +129,7 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
     if (start == PlayStart::Next) {
         m_strCurrentFile = m_recordings.GetPath(index);
         m_playback.OpenFront(m_strCurrentFile, listedLength);
-        OpenRearRecording(m_strCurrentFile);
+        OpenRearRecording(index);
         m_playback.PlayFront();
         m_playback.RestartRateOverlay();
         // The window takes the new recording at once: libVLC's report of a
@@ -168,7 +167,7 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
     if (start == PlayStart::BackToFirst) {
         // The rear camera comes back with the front one, held at its first
         // picture too, so that Play plays both.
-        OpenRearRecording(path);
+        OpenRearRecording(index);
         m_playback.HoldFrontAtStart();
         if (!m_strRearFile.isEmpty())
             m_playback.HoldRearAtStart();
@@ -177,7 +176,7 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
     }
     if (!opened)
         m_playback.RestartRateOverlay();
-    OpenRearRecording(path);
+    OpenRearRecording(index);
 }
 
 void CKolvexDlg::CompleteChangeOfRecording() {
@@ -195,8 +194,8 @@ void CKolvexDlg::CompleteChangeOfRecording() {
     FitVideoSurfaces();
 }
 
-void CKolvexDlg::OpenRearRecording(const QString& frontPath) {
-    const QString rear = FindRearFile(frontPath);
+void CKolvexDlg::OpenRearRecording(int index) {
+    const QString rear = m_recordings.GetRearPath(index);
     m_strRearFile = rear;
     if (rear.isEmpty()) {
         // No rear camera for this recording: the rear pane shows its idle

@@ -77,7 +77,8 @@ int CRecordingManager::LoadSingleFile(const QString& folder, const QString& file
         // A rear file opened on its own is listed: the user chose it.
         if (FollowsOtherLayout(candidate, entry.meta))
             ApplyLayout(entry, candidate.layout, IsInEventFolder(folder, QString()));
-        entry.rear = RearIdentityOf(fullPath, entry.file);
+        if (MayHaveRear(candidate, entry.meta))
+            entry.rear = RearIdentityOf(fullPath, entry.file);
         m_entries.push_back(std::move(entry));
     }
     return 1;

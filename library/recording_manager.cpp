@@ -1,6 +1,8 @@
 // Construction, reset and the paths of the recordings.
 #include "recording_manager.h"
 
+#include "rear_file.h"
+
 namespace kolvex {
 
 CRecordingManager::CRecordingManager() = default;
@@ -41,6 +43,13 @@ int CRecordingManager::Reset() {
     if (m_pGSensor)
         m_pGSensor->ClearSamples();
     return 1;
+}
+
+QString CRecordingManager::GetRearPath(int entry) const {
+    if (entry < 0 || entry >= static_cast<int>(m_entries.size()) ||
+        !m_entries[static_cast<size_t>(entry)].rear.exists)
+        return QString();
+    return FindRearFile(GetPath(entry));
 }
 
 QString CRecordingManager::GetPath(int entry) const {

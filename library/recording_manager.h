@@ -79,6 +79,10 @@ public:
     // The current recording.
     QString GetPath(int entry) const;
     QString GetCurrentPath() const { return GetPath(m_nCurFile); }
+    // The rear file to play beside an entry: "" when the scan paired none
+    // with it (an action camera's chapter never has one), else the file
+    // the rear rule names now.
+    QString GetRearPath(int entry) const;
     int GroupOfCurrentFile();
     int SelectFile(int row);
     int SelectGroup(int group);

@@ -59,6 +59,10 @@ bool FollowsOtherLayout(const ScanCandidate& candidate, const VideoMetaInfo& met
     return !candidate.namingRule || !CarriesCameraRecords(meta);
 }
 
+bool MayHaveRear(const ScanCandidate& candidate, const VideoMetaInfo& meta) {
+    return candidate.layout.layout != CardLayout::Chaptered || !FollowsOtherLayout(candidate, meta);
+}
+
 std::optional<RecordingEntry> ReadScannedRecording(const QString& openedFolder,
                                                    const QString& relativePath, const QString& name,
                                                    const ScanCandidate& candidate) {
@@ -90,7 +94,8 @@ std::optional<RecordingEntry> ReadScannedRecording(const QString& openedFolder,
             return std::nullopt;
         ApplyLayout(entry, candidate.layout, IsInEventFolder(openedFolder, relativePath));
     }
-    entry.rear = RearIdentityOf(fullPath, entry.file);
+    if (MayHaveRear(candidate, entry.meta))
+        entry.rear = RearIdentityOf(fullPath, entry.file);
     return entry;
 }
 

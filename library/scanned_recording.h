@@ -50,4 +50,9 @@ std::optional<RecordingEntry> ReadScannedRecording(const QString& openedFolder,
 // that the camera's reader recognised (that one stays exactly as before).
 bool FollowsOtherLayout(const ScanCandidate& candidate, const VideoMetaInfo& meta);
 
+// Whether a parsed file may have a rear file: not another camera's action
+// chapter (one lens; a file named as its rear is something else, and not
+// looking saves a chapter two status calls).
+bool MayHaveRear(const ScanCandidate& candidate, const VideoMetaInfo& meta);
+
 } // namespace kolvex

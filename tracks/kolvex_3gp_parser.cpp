@@ -28,14 +28,8 @@ constexpr uint32_t kHeaderSize = 8;
 constexpr uint32_t kMdhdUsed = 20;
 // Visual sample entry: width at 24, height at 26.
 constexpr uint32_t kAvc1Used = 28;
-// A movie box up to this size is read whole when the walk meets it: its
-// tracks are looked through several times (duration, picture size, other
-// cameras' telemetry), and one read of a few hundred KiB costs less than
-// the hundred header reads it replaces. A larger one, or one that holds the
-// camera's GPS or G-sensor block (read only as far as needed), is read box
-// by box.
-constexpr uint32_t kMaxKeptMovie = 512 * 1024;
-
+// What the first read of a file takes.
+constexpr size_t kFirstBoxesKept = 256;
 } // namespace
 
 CKolvex3gpParser::BoxHeader CKolvex3gpParser::ReadHeader(uint64_t position) {
@@ -79,19 +73,6 @@ CKolvex3gpParser::Found CKolvex3gpParser::FindPath(uint64_t start, uint32_t limi
     return found;
 }
 
-bool CKolvex3gpParser::HoldsCameraBlocks(uint64_t moovPayload, uint32_t moovLength) {
-    const uint64_t end = moovPayload + moovLength;
-    for (uint64_t q = moovPayload; q + kHeaderSize <= end;) {
-        const BoxHeader child = ReadHeader(q);
-        if (!child.valid)
-            return false;
-        if (IsType(child.type, "gps0") || IsType(child.type, "gsen"))
-            return true;
-        q = child.payload + child.length;
-    }
-    return false;
-}
-
 void CKolvex3gpParser::ReadMovieDuration(uint64_t moovPayload, uint32_t moovLength) {
     const Found mdhd = FindPath(moovPayload, moovLength, {"trak", "mdia", "mdhd"});
     if (!mdhd.found || mdhd.length < kMdhdUsed)
@@ -122,13 +103,19 @@ void CKolvex3gpParser::ReadPictureSize(uint64_t moovPayload, uint32_t moovLength
 }
 
 void CKolvex3gpParser::ReadMovie(uint64_t moovPayload, uint32_t moovLength) {
-    if (moovLength <= kMaxKeptMovie && !HoldsCameraBlocks(moovPayload, moovLength))
-        m_file.Keep(moovPayload, moovLength);
+    // Its tracks are looked through several times (duration, picture size,
+    // other cameras' telemetry), each time near their starts, while their
+    // sample tables (most of the box) are stepped over: the parts read stay
+    // in memory, and the rest is never read.
+    m_file.KeepInPieces(moovPayload, moovLength);
     ReadMovieDuration(moovPayload, moovLength);
     ReadPictureSize(moovPayload, moovLength);
 }
 
 bool CKolvex3gpParser::WalkFormat() {
+    // The headers of a file's first boxes (its type, free space, the media
+    // data) lie within its first few hundred bytes: one read for them all.
+    m_file.Keep(0, kFirstBoxesKept);
     const BoxHeader first = ReadHeader(0);
     if (!IsType(first.type, "ftyp") || !first.valid)
         return false;

@@ -15,6 +15,9 @@ constexpr size_t kDirectReadSize = 4096;
 // Read-ahead starts here once reads run contiguously, and doubles up to the cap.
 constexpr size_t kFirstReadAhead = 64;
 constexpr size_t kMaxReadAhead = 64 * 1024;
+// The pieces of a region kept in pieces: a track's headers up to its sample
+// description lie within its first few hundred bytes.
+constexpr size_t kPieceSize = 4096;
 // Contiguous small reads in a row before read-ahead starts: a box header
 // followed by its first child's header is no scan and should cost only its
 // own bytes.
@@ -31,6 +34,7 @@ constexpr uint64_t kScanGap = 1024;
 struct SpareBuffers {
     std::vector<uint8_t> kept;
     std::vector<uint8_t> window;
+    std::vector<uint8_t> pieces;
     ~SpareBuffers();
 };
 thread_local bool tSparesGone = false; // a file closed while the thread ends
@@ -86,6 +90,8 @@ bool CMediaFile::Open(const std::string& path) {
     m_windowReachesEnd = false;
     m_readAhead = 0;
     m_streak = 0;
+    m_pieceCount = 0;
+    m_piecedEnd = m_piecedOffset;
     return true;
 }
 
@@ -95,8 +101,11 @@ void CMediaFile::Close() {
     m_fd = -1;
     m_windowSize = 0;
     m_keptSize = 0;
+    m_pieceCount = 0;
+    m_piecedEnd = m_piecedOffset;
     GiveBack(m_window, tSpares.window);
     GiveBack(m_kept, tSpares.kept);
+    GiveBack(m_pieceBytes, tSpares.pieces);
 }
 
 bool CMediaFile::FillStatus(FileStatus& status) const {
@@ -147,6 +156,46 @@ size_t CMediaFile::Keep(uint64_t offset, size_t n) {
     return m_keptSize;
 }
 
+void CMediaFile::KeepInPieces(uint64_t offset, uint64_t n) {
+    m_pieceCount = 0;
+    m_nextPiece = 0;
+    m_piecedOffset = offset;
+    m_piecedEnd = n <= UINT64_MAX - offset ? offset + n : UINT64_MAX;
+}
+
+bool CMediaFile::ReadFromPieces(uint64_t offset, uint8_t* out, size_t n, size_t& count) {
+    if (offset < m_piecedOffset || offset >= m_piecedEnd || n > kPieceSize)
+        return false;
+    for (unsigned i = 0; i < m_pieceCount; ++i) {
+        const Piece& piece = m_pieces[i];
+        if (offset < piece.offset || offset - piece.offset >= piece.size)
+            continue;
+        const size_t from = static_cast<size_t>(offset - piece.offset);
+        if (n > piece.size - from && !piece.reachesEnd)
+            continue;
+        count = std::min(n, piece.size - from);
+        std::memcpy(out, m_pieceBytes.data() + i * kPieceSize + from, count);
+        return true;
+    }
+    // A read that runs past the region is not the region's to serve.
+    const uint64_t left = m_piecedEnd - offset;
+    if (left < n)
+        return false;
+    Provide(m_pieceBytes, tSpares.pieces, kPieces * kPieceSize);
+    const unsigned slot = m_pieceCount < kPieces ? m_pieceCount++ : m_nextPiece;
+    m_nextPiece = (slot + 1) % kPieces;
+    Piece& piece = m_pieces[slot];
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(kPieceSize, left));
+    piece.size = 0; // a failed read leaves no piece behind
+    piece.offset = offset;
+    const size_t got = ReadDirect(offset, m_pieceBytes.data() + slot * kPieceSize, want);
+    piece.size = got;
+    piece.reachesEnd = got < want;
+    count = std::min(n, got);
+    std::memcpy(out, m_pieceBytes.data() + slot * kPieceSize, count);
+    return true;
+}
+
 size_t CMediaFile::ReadAt(uint64_t offset, void* buffer, size_t n) {
     auto* out = static_cast<uint8_t*>(buffer);
     if (n == 0)
@@ -159,6 +208,8 @@ size_t CMediaFile::ReadAt(uint64_t offset, void* buffer, size_t n) {
             return count;
         }
     }
+    if (size_t count = 0; ReadFromPieces(offset, out, n, count))
+        return count;
     const uint64_t windowEnd = m_windowOffset + m_windowSize;
     if (m_windowSize > 0 && offset >= m_windowOffset && offset < windowEnd &&
         (offset + n <= windowEnd || m_windowReachesEnd)) {

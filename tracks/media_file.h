@@ -3,7 +3,9 @@
 // from a read-ahead window that grows while the reads stay contiguous, so
 // that scanning a region a few bytes at a time costs few system calls while
 // isolated header reads cost exactly their own bytes. A region that the
-// parsers walk again and again (the movie box) can be kept in memory whole.
+// parsers walk again and again can be kept in memory whole, or kept in the
+// pieces where its reads fall (a large movie box, whose headers cluster at
+// the starts of its tracks while its sample tables are mostly skipped).
 #pragma once
 
 #include "tracks/file_status.h"
@@ -56,10 +58,27 @@ public:
     // the file). Throws FileReadError.
     size_t Keep(uint64_t offset, size_t n);
 
+    // Serves later small reads inside [offset, offset + n) from pieces of a
+    // few KiB, each read where a read first falls outside the pieces held:
+    // walking the headers of a large box costs a system call per cluster of
+    // headers and copies only the bytes near them. Until the file is closed
+    // or another region is kept in pieces. Reads no system call itself.
+    void KeepInPieces(uint64_t offset, uint64_t n);
+
     const Counters& IoCounters() const { return m_counters; }
 
 private:
+    struct Piece {
+        uint64_t offset = 0;
+        size_t size = 0;
+        bool reachesEnd = false; // the file ends inside it
+    };
+    static constexpr unsigned kPieces = 8;
+
     size_t ReadDirect(uint64_t offset, uint8_t* buffer, size_t n);
+    // Serves a read from the pieces, reading a new one where none holds it;
+    // false when the read is not one for the pieces.
+    bool ReadFromPieces(uint64_t offset, uint8_t* out, size_t n, size_t& count);
 
     int m_fd = -1;
     std::string m_path;
@@ -77,6 +96,12 @@ private:
     size_t m_keptSize = 0;
     uint64_t m_keptOffset = 0;
     bool m_keptReachesEnd = false;
+    std::vector<uint8_t> m_pieceBytes; // kPieces pieces, side by side
+    Piece m_pieces[kPieces];
+    unsigned m_pieceCount = 0;
+    unsigned m_nextPiece = 0; // the one a new piece replaces once all are used
+    uint64_t m_piecedOffset = 0;
+    uint64_t m_piecedEnd = 0; // m_piecedOffset when no region is kept in pieces
 };
 
 // Reads size bytes at offset of the file at path into out, bounded by the

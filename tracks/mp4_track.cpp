@@ -35,11 +35,15 @@ bool Mp4Box::Is(const char* wanted) const {
     return std::memcmp(type, wanted, 4) == 0;
 }
 
-std::vector<Mp4Box> ReadChildBoxes(CMediaFile& file, uint64_t start, uint64_t length) {
-    std::vector<Mp4Box> boxes;
+namespace {
+
+// Hands the children of [start, start + length) to visit(box) in order
+// until it returns false, a box is damaged or 4096 were handed over.
+template <typename Visit>
+void WalkChildBoxes(CMediaFile& file, uint64_t start, uint64_t length, Visit visit) {
     const uint64_t end = start + length;
     uint64_t p = start;
-    while (end - p >= 8 && boxes.size() < 4096) {
+    for (size_t count = 0; end - p >= 8 && count < 4096; ++count) {
         uint8_t head[16];
         if (file.ReadAt(p, head, 8) < 8)
             break;
@@ -59,18 +63,33 @@ std::vector<Mp4Box> ReadChildBoxes(CMediaFile& file, uint64_t start, uint64_t le
         box.payload = p + header;
         box.length = size - header;
         std::memcpy(box.type, head + 4, 4);
-        boxes.push_back(box);
+        if (!visit(box))
+            break;
         p += size;
     }
+}
+
+} // namespace
+
+std::vector<Mp4Box> ReadChildBoxes(CMediaFile& file, uint64_t start, uint64_t length) {
+    std::vector<Mp4Box> boxes;
+    WalkChildBoxes(file, start, length, [&](const Mp4Box& box) {
+        boxes.push_back(box);
+        return true;
+    });
     return boxes;
 }
 
+// Stops at the first box of the type: the headers of the boxes after it
+// (a track's large sample tables lie between them) are not read.
 std::optional<Mp4Box> FindChildBox(CMediaFile& file, const Mp4Box& parent, const char* type) {
-    for (const Mp4Box& box : ReadChildBoxes(file, parent.payload, parent.length)) {
+    std::optional<Mp4Box> found;
+    WalkChildBoxes(file, parent.payload, parent.length, [&](const Mp4Box& box) {
         if (box.Is(type))
-            return box;
-    }
-    return std::nullopt;
+            found = box;
+        return !found;
+    });
+    return found;
 }
 
 namespace {

@@ -132,6 +132,9 @@ void WriteMixedCard(TempCard& card) {
     card.AddRecording("DCIM/100GOPRO/GH030042.MP4", PlainRecording(30000));
     card.AddRecording("DCIM/100GOPRO/GOPR0043.MP4", PlainRecording(40000));
     card.AddRecording("DCIM/100GOPRO/GP010043.MP4", PlainRecording(20000));
+    // An action camera has one camera: a video named as the rear of a
+    // chapter is no rear of it.
+    card.AddRecording("DCIM/100GOPRO/GH03004R.MP4", PlainRecording(30000));
     // Names of a layout that are no recordings stay out.
     card.AddFile("DCIM/Movie/2026_0514_081500_004F.MP4", "not a video");
     card.AddFile("DCIM/100GOPRO/GH010044.MP4", "not a video");

@@ -130,6 +130,58 @@ TEST(MediaFileTest, KeptRegionServesItsReadsWithTheOpenFilesBytesOnly) {
     ExpectRead(file, first, 2000, 64);
 }
 
+// A large movie box: headers clustered at each track's start, tables
+// between them stepped over.
+TEST(MediaFileTest, RegionKeptInPiecesReadsEachClusterOnceAndServesTheFilesBytes) {
+    testing::TempDir dir;
+    const auto first = Pattern(300'000);
+    auto second = first;
+    for (uint8_t& b : second)
+        b ^= 0x5A;
+    ASSERT_TRUE(fixtures::WriteFile(dir.File("first"), first));
+    ASSERT_TRUE(fixtures::WriteFile(dir.File("second"), second));
+
+    CMediaFile file;
+    ASSERT_TRUE(file.Open(dir.File("first")));
+    file.KeepInPieces(100'000, 150'000);
+    EXPECT_EQ(file.IoCounters().readCalls, 0u);
+    const std::vector<std::pair<uint64_t, size_t>> headers = {
+        {100'000, 8}, {100'108, 8}, {100'116, 92}, {100'900, 28}, // first track
+        {182'360, 8}, {182'368, 8}, {182'500, 40},                // second track
+        {205'445, 8}, {205'543, 8}, {208'000, 16},                // the last ones
+    };
+    for (const auto& [offset, n] : headers)
+        ExpectRead(file, first, offset, n);
+    EXPECT_EQ(file.IoCounters().readCalls, 3u);
+    EXPECT_LE(file.IoCounters().bytesRead, 3u * 4096);
+    for (const auto& [offset, n] : headers) // the walk again: from memory
+        ExpectRead(file, first, offset, n);
+    EXPECT_EQ(file.IoCounters().readCalls, 3u);
+
+    ExpectRead(file, first, 249'995, 10);     // runs past the region
+    ExpectRead(file, first, 249'990, 10);     // a piece cut at the region's end
+    ExpectRead(file, first, 99'999, 2);       // starts before it
+    ExpectRead(file, first, 150'000, 20'000); // large: straight from the file
+
+    // More clusters than pieces held, reads past the file's end, random mixes.
+    file.KeepInPieces(100'000, 1'000'000);
+    std::mt19937 random(11);
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t offset = 99'000 + random() % 210'000;
+        const size_t n = 1 + random() % (random() % 10 == 0 ? 6000 : 64);
+        ExpectRead(file, first, offset, n);
+    }
+
+    // A file opened later never sees the pieces of the one before.
+    ASSERT_TRUE(file.Open(dir.File("second")));
+    ExpectRead(file, second, 100'108, 8);
+    file.KeepInPieces(100'000, 150'000);
+    ExpectRead(file, second, 100'108, 8);
+    ASSERT_TRUE(file.Open(dir.File("first")));
+    file.KeepInPieces(100'000, 150'000);
+    ExpectRead(file, first, 100'108, 8);
+}
+
 TEST(MediaFileTest, RefusesFoldersMissingFilesAndPipesWithoutWaiting) {
     testing::TempDir dir;
     ASSERT_EQ(mkfifo(dir.File("pipe.MP4").c_str(), 0644), 0);
