@@ -43,8 +43,7 @@ int RunProbe(const std::vector<std::string>& args) {
     FillCameraStartTime(args[0], meta);
     WriteRecordingClock(json, meta);
     json.EndObject();
-    const std::string text = json.Text();
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    json.WriteTo(stdout);
     return kOk;
 }
 

@@ -14,6 +14,9 @@
 namespace kolvex::cli {
 namespace {
 
+// About what a recording and its share of the groups take in the text.
+constexpr size_t kBytesPerRecording = 768;
+
 void WriteRecordings(JsonWriter& json, const CRecordingManager& manager) {
     json.Key("recordings").BeginArray();
     for (const RecordingEntry& entry : manager.Entries()) {
@@ -95,6 +98,7 @@ int RunScan(const std::vector<std::string>& args) {
         return status;
 
     JsonWriter json(2);
+    json.Reserve(manager.Entries().size() * kBytesPerRecording + kBytesPerRecording);
     json.BeginObject();
     json.Key("scanned");
     if (isFolder)
@@ -104,8 +108,7 @@ int RunScan(const std::vector<std::string>& args) {
     WriteRecordings(json, manager);
     WriteGroups(json, manager);
     json.EndObject();
-    const std::string text = json.Text();
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    json.WriteTo(stdout);
     return kOk;
 }
 

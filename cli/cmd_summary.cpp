@@ -93,8 +93,7 @@ int RunSummary(const std::vector<std::string>& args) {
     WriteFigureMembers(json, card);
     json.EndObject();
     json.EndObject();
-    const std::string text = json.Text();
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    json.WriteTo(stdout);
     return status;
 }
 

@@ -9,7 +9,7 @@
 //     json.Key("width").Int(1920);
 //     json.Key("files").BeginArray().String("a.MP4").EndArray();
 //     json.EndObject();
-//     std::fputs(json.Text().c_str(), stdout);
+//     json.WriteTo(stdout);
 #pragma once
 
 #include "formats/utf8_sequence.h"
@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,15 @@ public:
     // The text written so far, ending with a newline once the outermost
     // value is complete.
     std::string Text() const { return m_out + (m_depth.empty() && !m_out.empty() ? "\n" : ""); }
+    // The same written to a stream without a copy: a scan's text is a few
+    // hundred bytes a recording. False when the stream refused it.
+    bool WriteTo(std::FILE* stream) const {
+        const bool newline = m_depth.empty() && !m_out.empty();
+        return std::fwrite(m_out.data(), 1, m_out.size(), stream) == m_out.size() &&
+               (!newline || std::fputc('\n', stream) != EOF);
+    }
+    // Room for this many bytes, so that a long text is not moved as it grows.
+    void Reserve(size_t bytes) { m_out.reserve(bytes); }
 
     static std::string Escape(std::string_view text) {
         JsonWriter w;
