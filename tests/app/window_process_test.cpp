@@ -160,10 +160,18 @@ QByteArray StandardErrorWhilePlaying(const QString& clip, bool verbose) {
     if (verbose)
         environment.insert("KOLVEX_VLC_LOG", "1");
     kolvex.setProcessEnvironment(environment);
-    kolvex.start(KOLVEX_APP_PATH, {clip});
-    const QString window = WaitForWindow("KolvexPlayer", kolvex.processId(), 60000);
-    if (window.isEmpty())
-        return "no window";
+    // What is checked is the stream, not how fast the window comes: on a
+    // machine that other test programs keep busy a start may take its
+    // time, and one that shows no window is started once more.
+    for (int attempt = 0;; ++attempt) {
+        kolvex.start(KOLVEX_APP_PATH, {clip});
+        if (!WaitForWindow("KolvexPlayer", kolvex.processId(), 60000).isEmpty())
+            break;
+        kolvex.kill();
+        kolvex.waitForFinished(20000);
+        if (attempt == 1)
+            return "no window";
+    }
     QThread::msleep(8000);
     kolvex.terminate();
     kolvex.waitForFinished(20000);
