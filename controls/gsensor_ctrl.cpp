@@ -136,6 +136,7 @@ void CGSensorCtrl::ComputeTimeScale() {
         m_dSpanMs = m_dPixelsPerMs > 0 ? m_nPlotWidth / m_dPixelsPerMs : 0.0;
     else
         m_dSpanMs = kFitSpanMs;
+    RefreshGround();
 }
 
 double CGSensorCtrl::PaintSpanMs() const {
@@ -190,16 +191,13 @@ void CGSensorCtrl::paintEvent(QPaintEvent*) {
 }
 
 void CGSensorCtrl::PaintTo(QPainter& painter) {
-    painter.fillRect(rect(), Qt::black);
     const double span = PaintSpanMs();
     const int left = m_nPlotLeft, top = m_rcPlot.top(), bottom = m_rcPlot.bottom() + 1;
-
-    // Lines end before their last point.
-    painter.setPen(QPen(Qt::white, 1));
-    painter.drawLine(left, m_nMidY, m_nPlotRight - 1, m_nMidY);
-    painter.setPen(QPen(kTickColour, 1));
-    painter.drawLine(left, top, left, bottom - 1);
-    PaintTicks(painter, span);
+    const bool ground = !m_ground.isNull() && m_groundKey == CurrentGroundKey();
+    if (ground)
+        painter.drawImage(QPoint(0, 0), m_ground);
+    else
+        PaintGround(painter, span, false);
     PaintCurves(painter, span);
 
     painter.setPen(QPen(QColor(255, 150, 0), 1, Qt::DashLine));
@@ -216,8 +214,55 @@ void CGSensorCtrl::PaintTo(QPainter& painter) {
     painter.setPen(QPen(QColor(0, 0, 255), 2, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(cursorX, top - 4, cursorX, bottom + 4);
 
-    PaintLabels(painter);
+    if (!ground || !m_bLabelsInGround)
+        PaintLabels(painter);
     PaintLegend(painter);
+}
+
+void CGSensorCtrl::PaintGround(QPainter& painter, double span, bool labels) {
+    painter.fillRect(rect(), Qt::black);
+    const int left = m_nPlotLeft, top = m_rcPlot.top(), bottom = m_rcPlot.bottom() + 1;
+    // Lines end before their last point.
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawLine(left, m_nMidY, m_nPlotRight - 1, m_nMidY);
+    painter.setPen(QPen(kTickColour, 1));
+    painter.drawLine(left, top, left, bottom - 1);
+    PaintTicks(painter, span);
+    if (labels)
+        PaintLabels(painter);
+}
+
+CGSensorCtrl::GroundKey CGSensorCtrl::CurrentGroundKey() const {
+    return {size(), devicePixelRatioF(), PaintSpanMs(), m_dMaxG};
+}
+
+bool CGSensorCtrl::LabelsClearOfPlot() const {
+    // The labels lie on boxes of their own left of the plot; drawn before
+    // the curves and the cursor (which reaches a pixel left of the plot)
+    // they look as drawn after them only where nothing else reaches.
+    const QFontMetrics metrics(m_labelFont);
+    int right = 0;
+    for (const QString& label : {QString::asprintf(" %1.0fG", m_dMaxG), QStringLiteral(" 0G"),
+                                 QString::asprintf("-%1.0fG", m_dMaxG)})
+        right = std::max(right, 4 + metrics.horizontalAdvance(label));
+    return right <= m_nPlotLeft - 2;
+}
+
+void CGSensorCtrl::RefreshGround() {
+    const GroundKey key = CurrentGroundKey();
+    if (key == m_groundKey && !m_ground.isNull())
+        return;
+    m_groundKey = key;
+    if (key.size.isEmpty()) {
+        m_ground = QImage();
+        return;
+    }
+    m_bLabelsInGround = LabelsClearOfPlot();
+    // The backing store's own format, so that the copy is a plain copy.
+    m_ground = QImage(key.size * key.pixelRatio, QImage::Format_RGB32);
+    m_ground.setDevicePixelRatio(key.pixelRatio);
+    QPainter painter(&m_ground);
+    PaintGround(painter, key.spanMs, m_bLabelsInGround);
 }
 
 void CGSensorCtrl::PaintTicks(QPainter& painter, double span) {

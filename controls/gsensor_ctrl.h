@@ -7,6 +7,7 @@
 #include "library/instrument_views.h"
 
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QWidget>
 
@@ -101,6 +102,22 @@ private:
     void PaintCurves(QPainter& painter, double span);
     void PaintLabels(QPainter& painter);
     void PaintLegend(QPainter& painter);
+    // What stays while the cursor moves: the black ground, the zero line,
+    // the time axis with its ticks (some three hundred lines) and, where
+    // they keep clear of the plot, the scale labels. Drawn again only when
+    // the size or the scale changes; a paint that finds it drawn for
+    // another size or scale draws everything itself.
+    struct GroundKey {
+        QSize size;
+        qreal pixelRatio = 0;
+        double spanMs = 0;
+        double maxG = 0;
+        bool operator==(const GroundKey&) const = default;
+    };
+    GroundKey CurrentGroundKey() const;
+    void RefreshGround();
+    void PaintGround(QPainter& painter, double span, bool labels);
+    bool LabelsClearOfPlot() const;
 
     std::vector<int64_t> m_eventMarksMs;
     std::vector<Sample> m_samples;
@@ -124,6 +141,9 @@ private:
     std::array<bool, 3> m_bShowAxis{true, true, true};
     QFont m_labelFont;
     QFont m_legendFont;
+    QImage m_ground;
+    GroundKey m_groundKey;
+    bool m_bLabelsInGround = false;
 };
 
 } // namespace kolvex

@@ -151,6 +151,16 @@ void CVideoSlider::leaveEvent(QEvent* event) {
     CSkinSlider::leaveEvent(event);
 }
 
+bool CVideoSlider::event(QEvent* event) {
+    const bool handled = CSkinSlider::event(event);
+    // The style's polish of a slider takes the opaque flag away; the slider
+    // paints all of itself, and without the flag every tick of the thumb
+    // repaints the window's background under it as well.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
 void CVideoSlider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);

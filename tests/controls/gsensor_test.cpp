@@ -251,6 +251,33 @@ private slots:
         QVERIFY(CountIn(image, image.rect(), kY) > 290);
     }
 
+    // The ground (black, zero line, axis, ticks, labels) is drawn once for
+    // a size and a scale and copied at each paint: it follows a new size
+    // and a new scale.
+    void theKeptGroundFollowsANewSizeAndScale() {
+        const std::vector<int8_t> samples = Constant(600, 40, -20, 10);
+        CGSensorCtrl kept;
+        kept.resize(kWidth, kHeight);
+        Load(kept, 2.0, samples);
+        kept.SetCurrentTime(12000);
+        const QImage before = Painted(kept);
+
+        kept.resize(kWidth + 60, kHeight + 40);
+        kept.SetScale(2.0, 4.0);
+        kept.SetCurrentTime(12000);
+        CGSensorCtrl fresh;
+        fresh.resize(kWidth + 60, kHeight + 40);
+        Load(fresh, 2.0, samples);
+        fresh.SetScale(2.0, 4.0);
+        fresh.SetCurrentTime(12000);
+        const QImage changed = Painted(kept);
+        QCOMPARE(changed.size(), QSize(kWidth + 60, kHeight + 40));
+        QCOMPARE(changed, Painted(fresh));
+        QVERIFY(changed.copy(0, 0, kWidth, kHeight) != before);
+        // The new height's ticks are there, on its middle line.
+        QVERIFY(CountIn(changed, QRect(kLeft + 2, kMid + 20 - 1, 358, 1), kTick) > 90);
+    }
+
     void aZeroScaleMeansEightG() {
         CGSensorCtrl graph;
         graph.SetScale(0, 0);

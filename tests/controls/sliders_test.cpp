@@ -21,10 +21,12 @@ public:
     QList<int> seeks;
     QList<int> volumes;
     QColor skin{30, 90, 30};
+    int paints = 0;
 
 protected:
     // Columns of another colour every 10 pixels tell where a pixel came from.
     void paintEvent(QPaintEvent*) override {
+        ++paints;
         QPainter painter(this);
         for (int x = 0; x < width(); x += 10)
             painter.fillRect(x, 0, 10, height(), x / 10 % 2 ? skin : skin.darker(200));
@@ -129,6 +131,31 @@ private slots:
         image = Painted(f.slider);
         QCOMPARE(image.pixel(f.slider.ThumbRect().center()), qRgb(240, 0, 180));
         QTest::mouseRelease(&f.slider, Qt::LeftButton, {}, thumb);
+    }
+
+    // The thumb moves at every player tick: the slider paints all of
+    // itself, so the window under it is not painted again each time (the
+    // style's polish must not take that away).
+    void aMovingThumbRepaintsTheSliderAlone() {
+        Fixture<CVideoSlider> f(1000);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+        QVERIFY(f.slider.testAttribute(Qt::WA_WState_Polished));
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        f.slider.installEventFilter(&counter);
+        QTRY_VERIFY(f.host.paints > 0);
+        f.host.paints = 0;
+        for (int value = 100; value <= 900; value += 200) {
+            f.slider.setValue(value);
+            QTRY_VERIFY(counter.paints > 0);
+            counter.paints = 0;
+        }
+        QCOMPARE(f.host.paints, 0);
     }
 
     // The clip's marks: a bracket where a mark lies in this recording, the
