@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <QTimer>
+
 #include "clip_export.h"
 #include "window_messages.h"
 
@@ -131,7 +133,8 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
         const QString rear = m_recordings.GetRearPath(index);
         // Prepared in the last seconds of the one that ended, the next
         // recording's players only have to play and their surfaces to be
-        // raised over the last pictures.
+        // raised over the last pictures: raised first (they keep the last
+        // picture on the screen until their own comes), then played.
         const CPlaybackController::Swapped swapped =
             m_playback.SwapInPreload(m_strCurrentFile, rear);
         if (swapped.front) {
@@ -140,21 +143,28 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
                 m_strRearFile = rear;
                 ShowRearSurface();
                 m_rearVideo.SwapSurfaces();
+                m_playback.PlayRear();
             } else {
                 OpenRearRecording(index);
             }
         } else {
             m_playback.OpenFront(m_strCurrentFile, listedLength);
             OpenRearRecording(index);
-            m_playback.PlayFront();
         }
+        m_playback.PlayFront();
         m_playback.RestartRateOverlay();
         // The window takes the new recording at once: libVLC's report of a
         // decoded picture still comes a few hundred milliseconds before the
         // picture shows, so waiting for it moved nothing closer to the
-        // picture while the list and the instruments lagged behind.
+        // picture while the list and the instruments lagged behind. After a
+        // prepared pair was raised, the next turn of the event loop: the
+        // raised surfaces reach the X server first, not after the
+        // recording's data was read.
         m_nChangeAwaitsPicture = index;
-        CompleteChangeOfRecording();
+        if (swapped.front)
+            QTimer::singleShot(0, this, [this] { CompleteChangeOfRecording(); });
+        else
+            CompleteChangeOfRecording();
         return;
     }
     m_recordings.SelectFile(index);

@@ -567,9 +567,6 @@ CPlaybackController::Swapped CPlaybackController::SwapInPreload(const QString& f
     ForgetPreload();
     m_bPreloadAsked = false;
     m_frontPlayer.SetVolume(kFullVolume);
-    m_frontPlayer.Play();
-    if (swapped.rear)
-        m_rearPlayer.Play();
     RestartFollowing();
     m_releaseTimer.start(kReleaseDelayMs, this);
     return swapped;

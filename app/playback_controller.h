@@ -143,12 +143,13 @@ public:
                  CVlcPlayer::WindowHandle frontSurface, CVlcPlayer::WindowHandle rearSurface);
     void DropPreload();
     const QString& PreloadedFront() const { return m_preloadFront; }
-    // The prepared pair becomes the current one and plays, if it holds
-    // `frontPath` (and, for the rear, `rearPath`): the players trade their
-    // media with the spare ones, so Front() and Rear() drive the new
-    // recording and draw into what were the spare surfaces, which the
-    // caller raises. The old pair is stopped a moment later; its reports
-    // never reach the window again. Anything else prepared is dropped.
+    // The prepared pair becomes the current one, if it holds `frontPath`
+    // (and, for the rear, `rearPath`): the players trade their media with
+    // the spare ones, so Front() and Rear() drive the new recording, held
+    // at its first picture in what were the spare surfaces; the caller
+    // raises those and plays. The old pair is stopped a moment later; its
+    // reports never reach the window again. Anything else prepared is
+    // dropped.
     struct Swapped {
         bool front = false;
         bool rear = false;

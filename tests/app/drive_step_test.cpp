@@ -220,12 +220,12 @@ TEST_F(DriveStepTest, TheNextRecordingFollowsWithoutAStall) {
         ADD_FAILURE() << "no picture of the drive at " << it->ms << " ms (after frame "
                       << lastOld->frame << ")";
     // How long the last picture stood: from its first sight to the next
-    // recording's first. A picture lasts 33 ms; before the next recording
-    // was prepared in advance the change took 300 ms and more.
+    // recording's first. A picture lasts 33 ms; opening the next recording
+    // only at the end left the last one standing 150 ms to a second.
     const auto lastShown = std::find_if(sights.begin(), firstNext,
                                         [&](const Sight& s) { return s.frame == lastOld->frame; });
     const qint64 stall = firstNext->ms - lastShown->ms;
-    EXPECT_LT(stall, 150) << "frame " << lastOld->frame << " stood for " << stall
+    EXPECT_LT(stall, 100) << "frame " << lastOld->frame << " stood for " << stall
                           << " ms before frame " << firstNext->frame;
     EXPECT_LT(firstNext->frame, kFramesPerRecording + 6)
         << "the next one's first pictures were missed";
