@@ -1,6 +1,7 @@
 #include "video_static.h"
 
 #include "outlined_text.h"
+#include "window_system_flush.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -118,6 +119,9 @@ void CVideoStatic::SwapSurfaces() {
     m_pSurface->SetPlayerDraws(false);
     m_pSpareContainer->raise();
     m_pSpare->raise();
+    // On top before its player, which draws through a connection of its
+    // own, draws the first picture: drawn underneath, it would be lost.
+    FlushWindowSystem();
     std::swap(m_pSurface, m_pSpare);
     std::swap(m_pContainer, m_pSpareContainer);
 }
