@@ -158,8 +158,7 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
         // picture shows, so waiting for it moved nothing closer to the
         // picture while the list and the instruments lagged behind. After a
         // prepared pair was raised, the next turn of the event loop: the
-        // raised surfaces reach the X server first, not after the
-        // recording's data was read.
+        // players start first, not after the recording's data was read.
         m_nChangeAwaitsPicture = index;
         if (swapped.front)
             QTimer::singleShot(0, this, [this] { CompleteChangeOfRecording(); });
