@@ -155,6 +155,7 @@ void CKolvexDlg::ListenToPlayback() {
             [this](int code) { OnPlayerError(code); });
     connect(&m_playback, &CPlaybackController::heldAtStart, this, [this] { OnHeldAtStart(); });
     connect(&m_playback, &CPlaybackController::nextWanted, this, [this] { PlayNextAfterEnd(); });
+    connect(&m_playback, &CPlaybackController::preloadWanted, this, [this] { PreloadNext(); });
     connect(&m_playback, &CPlaybackController::frontPictures, this,
             [this] { CompleteChangeOfRecording(); });
     // A seek redraws the driven part of the path up to where it landed.
@@ -206,6 +207,11 @@ bool CKolvexDlg::OnInitDialog() {
         warnUnusable();
     m_playback.Attach(static_cast<CVlcPlayer::WindowHandle>(m_frontVideo.SurfaceWinId()),
                       static_cast<CVlcPlayer::WindowHandle>(m_rearVideo.SurfaceWinId()));
+    // The surfaces the next recording is prepared in, under the shown ones:
+    // made now, not when first needed, so that no new window shows for a
+    // moment over a playing recording.
+    m_frontVideo.SpareSurfaceWinId();
+    m_rearVideo.SpareSurfaceWinId();
 
     m_positionSlider.setRange(0, 1000);
     m_volumeSlider.setRange(0, 100);

@@ -176,6 +176,9 @@ public:
     void CompleteChangeOfRecording();
     void OnOpenGroup(int group);
     void OnOpenFile(int row);
+    // Prepares the recording that the end of this one plays, in the spare
+    // players and surfaces.
+    void PreloadNext();
     // What the window does with the controller's reports: the end of the
     // front recording with auto play next on (the next recording, or the
     // first one held at its start), the ended recording held at its start,

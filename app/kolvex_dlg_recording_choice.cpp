@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <QTimer>
+
 #include "clip_export.h"
 #include "window_messages.h"
 
@@ -128,16 +130,40 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
     // (CompleteChangeOfRecording), not while the last one's still does.
     if (start == PlayStart::Next) {
         m_strCurrentFile = m_recordings.GetPath(index);
-        m_playback.OpenFront(m_strCurrentFile, listedLength);
-        OpenRearRecording(index);
+        const QString rear = m_recordings.GetRearPath(index);
+        // Prepared in the last seconds of the one that ended, the next
+        // recording's players only have to play and their surfaces to be
+        // raised over the last pictures: raised first (they keep the last
+        // picture on the screen until their own comes), then played.
+        const CPlaybackController::Swapped swapped =
+            m_playback.SwapInPreload(m_strCurrentFile, rear);
+        if (swapped.front) {
+            m_frontVideo.SwapSurfaces();
+            if (swapped.rear) {
+                m_strRearFile = rear;
+                ShowRearSurface();
+                m_rearVideo.SwapSurfaces();
+                m_playback.PlayRear();
+            } else {
+                OpenRearRecording(index);
+            }
+        } else {
+            m_playback.OpenFront(m_strCurrentFile, listedLength);
+            OpenRearRecording(index);
+        }
         m_playback.PlayFront();
         m_playback.RestartRateOverlay();
         // The window takes the new recording at once: libVLC's report of a
         // decoded picture still comes a few hundred milliseconds before the
         // picture shows, so waiting for it moved nothing closer to the
-        // picture while the list and the instruments lagged behind.
+        // picture while the list and the instruments lagged behind. After a
+        // prepared pair was raised, the next turn of the event loop: the
+        // players start first, not after the recording's data was read.
         m_nChangeAwaitsPicture = index;
-        CompleteChangeOfRecording();
+        if (swapped.front)
+            QTimer::singleShot(0, this, [this] { CompleteChangeOfRecording(); });
+        else
+            CompleteChangeOfRecording();
         return;
     }
     m_recordings.SelectFile(index);
@@ -255,6 +281,21 @@ void CKolvexDlg::OnHeldAtStart() {
     ShowPosition(0);
     m_positionSlider.setValue(0);
     m_gsensor.SetCurrentTime(0);
+}
+
+void CKolvexDlg::PreloadNext() {
+    // The recording that the end of this one plays (PlayNextAfterEnd); the
+    // first of the group is started afresh, held at its start.
+    const auto& entries = m_recordings.Entries();
+    const int count = static_cast<int>(entries.size());
+    const int next = std::min(m_recordings.CurrentFile(), count - 1) + 1;
+    if (m_bOpening || next <= 0 || next >= count)
+        return;
+    m_playback.Preload(m_recordings.GetPath(next),
+                       entries[static_cast<size_t>(next)].meta.durationMs,
+                       m_recordings.GetRearPath(next),
+                       static_cast<CVlcPlayer::WindowHandle>(m_frontVideo.SpareSurfaceWinId()),
+                       static_cast<CVlcPlayer::WindowHandle>(m_rearVideo.SpareSurfaceWinId()));
 }
 
 void CKolvexDlg::PlayNextAfterEnd() {

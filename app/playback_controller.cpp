@@ -37,6 +37,17 @@ constexpr int64_t kRearEndMarginMs = 500;
 // A rear recording ending this close to the end of the front one waits
 // for the change of recording instead of going back to its start.
 constexpr int64_t kRearEndWaitMs = 1500;
+// The next recording is prepared this long (on the clock, whatever the
+// rate) before the current one ends: enough for a second pair of players
+// to open it and hold its first pictures on a busy machine.
+constexpr int64_t kPreloadLeadMs = 3000;
+// The pair swapped out is stopped this long after the new one plays, not
+// during the change itself: stopping a player waits for its threads.
+constexpr int kReleaseDelayMs = 300;
+// The spare players' media counts lie far below any count a current player
+// reaches: a report of a spare player, or of one just swapped out, never
+// passes for one of the current recording.
+constexpr int64_t kSpareSerialBase = -(int64_t{1} << 40);
 
 } // namespace
 
@@ -49,8 +60,8 @@ const char* CPlaybackController::RateLabelAt(int index) {
 }
 
 CPlaybackController::CPlaybackController(const QByteArray& vlcLibrary, QObject* parent)
-    : QObject(parent), m_frontPlayer(vlcLibrary.constData()), m_rearPlayer(vlcLibrary.constData()) {
-}
+    : QObject(parent), m_vlcLibrary(vlcLibrary), m_frontPlayer(vlcLibrary.constData()),
+      m_rearPlayer(vlcLibrary.constData()) {}
 
 CPlaybackController::~CPlaybackController() = default;
 
@@ -76,6 +87,7 @@ void CPlaybackController::Attach(CVlcPlayer::WindowHandle frontSurface,
 
 void CPlaybackController::OpenFront(const QString& path, int64_t listedLengthMs) {
     CancelHolds();
+    DropPreload();
     // A seek meant for the last recording is not one for this.
     m_pendingSeekMs.reset();
     m_frontPlayer.OpenMedia(NativePath(path).constData());
@@ -160,6 +172,7 @@ void CPlaybackController::StopFront() {
 
 void CPlaybackController::StopBoth() {
     CancelHolds();
+    DropPreload();
     // A list double-click that waited for the last stop is overtaken.
     m_afterStopTimer.stop();
     m_afterStop = nullptr;
@@ -247,6 +260,7 @@ void CPlaybackController::OnHoldTick(CVlcPlayer& player, QBasicTimer& timer, int
 }
 
 void CPlaybackController::ChangeRate(int step) {
+    DropPreload();
     m_nRateIndex = std::clamp(m_nRateIndex + step, 0, kRateCount - 1);
     const float rate = static_cast<float>(RateAt(m_nRateIndex));
     if (m_frontPlayer.m_bUsable)
@@ -258,6 +272,7 @@ void CPlaybackController::ChangeRate(int step) {
 }
 
 void CPlaybackController::ResetRate() {
+    DropPreload();
     m_nRateIndex = kDefaultRateIndex;
     if (m_frontPlayer.m_bUsable)
         m_frontPlayer.SetRate(1.0f);
@@ -286,6 +301,7 @@ void CPlaybackController::ApplyPendingSeek() {
         return;
     const int64_t target = *m_pendingSeekMs;
     m_pendingSeekMs.reset();
+    DropPreload();
     if (m_frontPlayer.m_bUsable)
         m_frontPlayer.SetTime(target);
     if (m_rearPlayer.m_bUsable)
@@ -350,6 +366,7 @@ bool CPlaybackController::event(QEvent* event) {
     case WM_PLAYER_TIME:
         m_rearFollower.OnFrontTime(wParam, RearFollows(wParam));
         emit frontTime(wParam);
+        AskForPreload(wParam);
         break;
     case WM_REAR_TIME:
         if (m_nRearLengthMs <= 0)
@@ -388,6 +405,23 @@ void CPlaybackController::timerEvent(QTimerEvent* event) {
         OnHoldTick(m_frontPlayer, m_frontHoldTimer, m_nFrontHoldTicks);
     } else if (id == m_rearHoldTimer.timerId()) {
         OnHoldTick(m_rearPlayer, m_rearHoldTimer, m_nRearHoldTicks);
+    } else if (id == m_frontSpareHoldTimer.timerId()) {
+        OnHoldTick(*m_pFrontSpare, m_frontSpareHoldTimer, m_nFrontSpareHoldTicks);
+        if (!m_frontSpareHoldTimer.isActive()) {
+            // Held where it got to, some pictures in: back to the first, so
+            // that the change shows it and both players start together.
+            m_pFrontSpare->SetTime(0);
+            // The rear opens once the front holds: the two openings do not
+            // take the cores from each other and from what plays.
+            PreloadRear();
+        }
+    } else if (id == m_rearSpareHoldTimer.timerId()) {
+        OnHoldTick(*m_pRearSpare, m_rearSpareHoldTimer, m_nRearSpareHoldTicks);
+        if (!m_rearSpareHoldTimer.isActive())
+            m_pRearSpare->SetTime(0);
+    } else if (id == m_releaseTimer.timerId()) {
+        m_releaseTimer.stop();
+        ReleaseSpares();
     } else if (id == m_rateOverlayTimer.timerId()) {
         UpdateRateOverlay();
         if (m_nOverlayRepeat == 0)
@@ -396,6 +430,146 @@ void CPlaybackController::timerEvent(QTimerEvent* event) {
             --m_nOverlayRepeat;
     }
     QObject::timerEvent(event);
+}
+
+void CPlaybackController::SetAutoNext(bool on) {
+    m_bAutoNext = on;
+    if (!on)
+        DropPreload();
+}
+
+void CPlaybackController::AskForPreload(int64_t frontMs) {
+    if (!m_bAutoNext || m_bPreloadAsked || !FrontRunning())
+        return;
+    const int64_t length = FrontLengthMs();
+    if (length <= 0)
+        return;
+    const double left = static_cast<double>(length - frontMs) / RateAt(m_nRateIndex);
+    if (left > static_cast<double>(kPreloadLeadMs))
+        return;
+    m_bPreloadAsked = true;
+    emit preloadWanted();
+}
+
+bool CPlaybackController::MakeSpares() {
+    if (!m_frontPlayer.m_bUsable)
+        return false;
+    // Made when first needed, not at the start: most of a session's
+    // playing never reaches the end of a recording.
+    const auto make = [this](std::unique_ptr<CVlcPlayer>& spare, CPlayerEventPoster& poster,
+                             int volume) {
+        if (spare)
+            return;
+        spare = std::make_unique<CVlcPlayer>(m_vlcLibrary.constData());
+        if (!spare->m_bUsable)
+            return;
+        spare->m_nMediaSerial = kSpareSerialBase;
+        poster.AttachTo(*spare);
+        spare->SetVolume(volume);
+    };
+    make(m_pFrontSpare, m_frontSparePoster, 0);
+    make(m_pRearSpare, m_rearSparePoster, 0);
+    return m_pFrontSpare->m_bUsable;
+}
+
+void CPlaybackController::Preload(const QString& frontPath, int64_t listedLengthMs,
+                                  const QString& rearPath, CVlcPlayer::WindowHandle frontSurface,
+                                  CVlcPlayer::WindowHandle rearSurface) {
+    // Whatever was prepared, or is still to be stopped, goes; the question
+    // stays answered.
+    ForgetPreload();
+    ReleaseSpares();
+    if (!m_bAutoNext || frontPath.isEmpty() || !MakeSpares())
+        return;
+    m_preloadFront = frontPath;
+    m_preloadRear = rearPath;
+    m_nPreloadLengthMs = listedLengthMs;
+    m_bRearPreloaded = false;
+    CVlcPlayer& front = *m_pFrontSpare;
+    front.SetWindow(frontSurface);
+    // Silent until it is swapped in: the first pictures play for a moment
+    // before the hold.
+    front.SetVolume(0);
+    front.OpenMedia(NativePath(frontPath).constData());
+    front.SetRate(static_cast<float>(RateAt(m_nRateIndex)));
+    front.Play();
+    m_nFrontSpareHoldTicks = 0;
+    m_frontSpareHoldTimer.start(kHoldPollMs, this);
+    if (m_pRearSpare->m_bUsable)
+        m_pRearSpare->SetWindow(rearSurface);
+}
+
+void CPlaybackController::PreloadRear() {
+    if (m_preloadFront.isEmpty() || m_preloadRear.isEmpty() || !m_pRearSpare ||
+        !m_pRearSpare->m_bUsable)
+        return;
+    CVlcPlayer& rear = *m_pRearSpare;
+    rear.OpenMedia(NativePath(m_preloadRear).constData());
+    rear.SetRate(static_cast<float>(RateAt(m_nRateIndex)));
+    rear.Play();
+    m_bRearPreloaded = true;
+    m_nRearSpareHoldTicks = 0;
+    m_rearSpareHoldTimer.start(kHoldPollMs, this);
+}
+
+void CPlaybackController::DropPreload() {
+    // Asked again when the recording nears its end again.
+    m_bPreloadAsked = false;
+    if (m_preloadFront.isEmpty())
+        return;
+    ForgetPreload();
+    ReleaseSpares();
+}
+
+void CPlaybackController::ForgetPreload() {
+    m_preloadFront.clear();
+    m_preloadRear.clear();
+    m_bRearPreloaded = false;
+}
+
+void CPlaybackController::ReleaseSpares() {
+    m_frontSpareHoldTimer.stop();
+    m_rearSpareHoldTimer.stop();
+    m_releaseTimer.stop();
+    for (CVlcPlayer* spare : {m_pFrontSpare.get(), m_pRearSpare.get()}) {
+        if (spare && spare->m_bUsable && (spare->m_bPlaying || spare->m_bPaused))
+            spare->Stop();
+    }
+}
+
+CPlaybackController::Swapped CPlaybackController::SwapInPreload(const QString& frontPath,
+                                                                const QString& rearPath) {
+    Swapped swapped;
+    if (m_preloadFront.isEmpty() || m_preloadFront != frontPath || !m_pFrontSpare) {
+        DropPreload();
+        return swapped;
+    }
+    // A player still on its way to its hold plays on from where it is.
+    m_frontSpareHoldTimer.stop();
+    m_rearSpareHoldTimer.stop();
+    CancelHolds();
+    m_pendingSeekMs.reset();
+    swapped.front = true;
+    swapped.rear = m_bRearPreloaded && m_preloadRear == rearPath && m_pRearSpare &&
+                   m_pRearSpare->m_bUsable && m_rearPlayer.m_bUsable;
+    m_frontPlayer.SwapMediaWith(*m_pFrontSpare);
+    m_frontPoster.SwapPlayersWith(m_frontSparePoster);
+    // A new count: what the old front player reported under the last one
+    // is about nothing shown any more.
+    ++m_frontPlayer.m_nMediaSerial;
+    m_nFrontLengthMs = m_nPreloadLengthMs;
+    if (swapped.rear) {
+        m_rearPlayer.SwapMediaWith(*m_pRearSpare);
+        m_rearPoster.SwapPlayersWith(m_rearSparePoster);
+        ++m_rearPlayer.m_nMediaSerial;
+        m_nRearLengthMs = 0;
+    }
+    ForgetPreload();
+    m_bPreloadAsked = false;
+    m_frontPlayer.SetVolume(kFullVolume);
+    RestartFollowing();
+    m_releaseTimer.start(kReleaseDelayMs, this);
+    return swapped;
 }
 
 } // namespace kolvex

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kolvex {
@@ -127,9 +128,33 @@ public:
     // libVLC says; 0 or less when neither knows it.
     int64_t FrontLengthMs();
 
-    // Whether the end of the front recording plays the next one.
+    // Whether the end of the front recording plays the next one. Turned
+    // off, a next recording prepared in advance goes.
     bool AutoNext() const { return m_bAutoNext; }
-    void SetAutoNext(bool on) { m_bAutoNext = on; }
+    void SetAutoNext(bool on);
+
+    // The next recording, prepared while the current one plays its last
+    // seconds (preloadWanted asks for it): a second pair of players opens
+    // it in the spare surfaces, under the shown ones, and holds it at its
+    // first picture, front first, then rear (`rearPath` empty: none). Only
+    // with auto play next. A seek, a stop, a rate change or another
+    // opening drops it.
+    void Preload(const QString& frontPath, int64_t listedLengthMs, const QString& rearPath,
+                 CVlcPlayer::WindowHandle frontSurface, CVlcPlayer::WindowHandle rearSurface);
+    void DropPreload();
+    const QString& PreloadedFront() const { return m_preloadFront; }
+    // The prepared pair becomes the current one, if it holds `frontPath`
+    // (and, for the rear, `rearPath`): the players trade their media with
+    // the spare ones, so Front() and Rear() drive the new recording, held
+    // at its first picture in what were the spare surfaces; the caller
+    // raises those and plays. The old pair is stopped a moment later; its
+    // reports never reach the window again. Anything else prepared is
+    // dropped.
+    struct Swapped {
+        bool front = false;
+        bool rear = false;
+    };
+    Swapped SwapInPreload(const QString& frontPath, const QString& rearPath);
     // What the end of the front and rear recordings do, as when their
     // report arrives: without auto play next, the front recording is held
     // at its start (heldAtStart); with it, nextWanted asks the window for
@@ -157,6 +182,9 @@ signals:
     // The front player's current media decoded its first picture: it shows
     // from now on.
     void frontPictures();
+    // The current front recording, playing with auto play next, is near
+    // its end: the window may prepare the next one (Preload).
+    void preloadWanted();
 
 protected:
     bool event(QEvent* event) override;
@@ -173,10 +201,19 @@ private:
     // hold near its start).
     bool RearFollows(int64_t frontMs);
     static bool IsCurrent(const QEvent* event, const CVlcPlayer& player);
+    // The spare players, made on the first preload.
+    bool MakeSpares();
+    void PreloadRear();
+    void AskForPreload(int64_t frontMs);
+    void ReleaseSpares();
+    void ForgetPreload();
 
     // The posters first: they outlive the players that call them.
     CPlayerEventPoster m_frontPoster{this, CPlayerEventPoster::Role::Front};
     CPlayerEventPoster m_rearPoster{this, CPlayerEventPoster::Role::Rear};
+    CPlayerEventPoster m_frontSparePoster{this, CPlayerEventPoster::Role::Front};
+    CPlayerEventPoster m_rearSparePoster{this, CPlayerEventPoster::Role::Rear};
+    QByteArray m_vlcLibrary;
     CVlcPlayer m_frontPlayer;
     CVlcPlayer m_rearPlayer;
     CRearFollower m_rearFollower{m_rearPlayer};
@@ -195,6 +232,21 @@ private:
     int m_nRearHoldTicks = 0;
     QBasicTimer m_afterStopTimer;
     std::function<void()> m_afterStop;
+
+    // The next recording's players and what they prepare.
+    std::unique_ptr<CVlcPlayer> m_pFrontSpare;
+    std::unique_ptr<CVlcPlayer> m_pRearSpare;
+    QString m_preloadFront; // empty: nothing prepared
+    QString m_preloadRear;
+    int64_t m_nPreloadLengthMs = 0;
+    bool m_bRearPreloaded = false; // the rear spare was given its recording
+    bool m_bPreloadAsked = false;  // preloadWanted went out for this recording
+    QBasicTimer m_frontSpareHoldTimer;
+    QBasicTimer m_rearSpareHoldTimer;
+    int m_nFrontSpareHoldTicks = 0;
+    int m_nRearSpareHoldTicks = 0;
+    // Stops the pair that was swapped out, once the new one plays.
+    QBasicTimer m_releaseTimer;
 };
 
 } // namespace kolvex

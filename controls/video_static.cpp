@@ -1,11 +1,14 @@
 #include "video_static.h"
 
 #include "outlined_text.h"
+#include "window_system_flush.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRasterWindow>
+
+#include <utility>
 
 namespace kolvex {
 
@@ -28,8 +31,20 @@ public:
         QEvent request(QEvent::UpdateRequest);
         QCoreApplication::sendEvent(this, &request);
     }
+    // A player's pictures cover the window: uncovered, it leaves them be.
+    void SetPlayerDraws(bool draws) { m_bPlayerDraws = draws; }
 
 protected:
+    bool event(QEvent* event) override {
+        // Raised over the other surface, its own painting would show for a
+        // moment between the last picture there and the first one here.
+        if (m_bPlayerDraws && !m_pOwner->CounterShown() &&
+            (event->type() == QEvent::Expose || event->type() == QEvent::Paint ||
+             event->type() == QEvent::UpdateRequest)) {
+            return true;
+        }
+        return QRasterWindow::event(event);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         m_pOwner->PaintSurface(painter, QRect(QPoint(0, 0), size()));
@@ -42,7 +57,24 @@ protected:
 
 private:
     CVideoStatic* m_pOwner;
+    bool m_bPlayerDraws = false;
 };
+
+namespace {
+
+// A surface window in a container of its own, filling `owner`.
+QWidget* ContainSurface(CVideoStatic* owner, CVideoSurfaceWindow* surface) {
+    // A click on the picture must leave the keyboard with the main window
+    // (its keys work on, whatever was clicked).
+    surface->setFlag(Qt::WindowDoesNotAcceptFocus);
+    QWidget* container = QWidget::createWindowContainer(surface, owner);
+    container->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    container->setFocusPolicy(Qt::NoFocus);
+    container->setGeometry(owner->rect());
+    return container;
+}
+
+} // namespace
 
 CVideoStatic::CVideoStatic(QWidget* parent) : QWidget(parent) {
     // Only the surfaces need windows of their own: by default Qt would make
@@ -52,12 +84,7 @@ CVideoStatic::CVideoStatic(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     m_pSurface = new CVideoSurfaceWindow(this);
-    // A click on the picture must leave the keyboard with the main window
-    // (its keys work on, whatever was clicked).
-    m_pSurface->setFlag(Qt::WindowDoesNotAcceptFocus);
-    m_pContainer = QWidget::createWindowContainer(m_pSurface, this);
-    m_pContainer->setAttribute(Qt::WA_DontCreateNativeAncestors);
-    m_pContainer->setFocusPolicy(Qt::NoFocus);
+    m_pContainer = ContainSurface(this, m_pSurface);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -69,6 +96,34 @@ WId CVideoStatic::SurfaceWinId() const {
 
 QWindow* CVideoStatic::SurfaceWindow() const {
     return m_pSurface;
+}
+
+WId CVideoStatic::SpareSurfaceWinId() {
+    if (!m_pSpare) {
+        m_pSpare = new CVideoSurfaceWindow(this);
+        m_pSpareContainer = ContainSurface(this, m_pSpare);
+        m_pSpareContainer->lower();
+        m_pSpareContainer->setVisible(true);
+        m_pSpare->lower();
+    }
+    return m_pSpare->winId();
+}
+
+void CVideoStatic::SwapSurfaces() {
+    if (!m_pSpare)
+        return;
+    // Raised first, traded after. Uncovered, the spare window shows what the
+    // screen held there, the last picture, until its player draws the next
+    // one: it does not paint itself (CVideoSurfaceWindow::event).
+    m_pSpare->SetPlayerDraws(true);
+    m_pSurface->SetPlayerDraws(false);
+    m_pSpareContainer->raise();
+    m_pSpare->raise();
+    // On top before its player, which draws through a connection of its
+    // own, draws the first picture: drawn underneath, it would be lost.
+    FlushWindowSystem();
+    std::swap(m_pSurface, m_pSpare);
+    std::swap(m_pContainer, m_pSpareContainer);
 }
 
 void CVideoStatic::SetCounterShown(bool shown) {
@@ -99,6 +154,8 @@ void CVideoStatic::paintEvent(QPaintEvent*) {
 
 void CVideoStatic::resizeEvent(QResizeEvent*) {
     m_pContainer->setGeometry(rect());
+    if (m_pSpareContainer)
+        m_pSpareContainer->setGeometry(rect());
 }
 
 void CVideoStatic::mousePressEvent(QMouseEvent* event) {

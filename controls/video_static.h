@@ -29,6 +29,14 @@ public:
     // The native window id to hand to the player.
     WId SurfaceWinId() const;
     QWindow* SurfaceWindow() const;
+    // A second native window of the same size under the shown one, made on
+    // the first call: a player prepares the next recording's first picture
+    // there while the shown window keeps the current one.
+    WId SpareSurfaceWinId();
+    bool HasSpareSurface() const { return m_pSpare != nullptr; }
+    // The spare window is raised over the shown one and the two trade
+    // places: SurfaceWinId names the raised one from now on.
+    void SwapSurfaces();
 
     // The count of files a scan visited, repainted at once: the scan runs
     // on the user-interface thread without returning to the event loop.
@@ -60,6 +68,8 @@ private:
     int m_nCounter = 0;                        // files visited by the running scan
     CVideoSurfaceWindow* m_pSurface = nullptr; // owned by the container
     QWidget* m_pContainer = nullptr;
+    CVideoSurfaceWindow* m_pSpare = nullptr; // the window under m_pSurface
+    QWidget* m_pSpareContainer = nullptr;
 };
 
 } // namespace kolvex

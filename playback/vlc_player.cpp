@@ -6,6 +6,7 @@
 
 #include <array>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -231,6 +232,26 @@ bool CVlcPlayer::Recreate() {
     }
     setVolume(m_pPlayer, m_nVolume);
     return true;
+}
+
+void CVlcPlayer::SwapMediaWith(CVlcPlayer& other) {
+    std::swap(m_pInstance, other.m_pInstance);
+    std::swap(m_pPlayer, other.m_pPlayer);
+    std::swap(m_pMedia, other.m_pMedia);
+    std::swap(m_pEventManager, other.m_pEventManager);
+    std::swap(m_pEventUserData, other.m_pEventUserData);
+    std::swap(m_pfnEventCallback, other.m_pfnEventCallback);
+    std::swap(m_strMediaPath, other.m_strMediaPath);
+    std::swap(m_bPlaying, other.m_bPlaying);
+    std::swap(m_bPaused, other.m_bPaused);
+    std::swap(m_nVolume, other.m_nVolume);
+    const int32_t usable = m_bUsable.load();
+    m_bUsable = other.m_bUsable.load();
+    other.m_bUsable = usable;
+    // Each instance's log names the object that holds it now: the other
+    // one may be gone before the instance is released.
+    RouteLog();
+    other.RouteLog();
 }
 
 void CVlcPlayer::SetWindow(WindowHandle window) {

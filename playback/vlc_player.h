@@ -34,6 +34,13 @@ public:
     // are the caller's to set again.
     bool Recreate();
 
+    // Trades media, libVLC handles, event callback and flags with `other`
+    // (a player of the same library): a second player prepared in the
+    // background becomes this one at once, and everything holding this
+    // object drives it from then on. The media counts stay: each object
+    // keeps its own sequence.
+    void SwapMediaWith(CVlcPlayer& other);
+
     void SetWindow(WindowHandle window);
     // The callback runs on libVLC's threads; it must not wait for the thread
     // that calls this player's operations, and should not call back into

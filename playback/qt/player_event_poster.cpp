@@ -9,6 +9,12 @@ void CPlayerEventPoster::AttachTo(CVlcPlayer& player) {
     player.AttachEvents(&CPlayerEventPoster::OnPlayerEvent, this);
 }
 
+void CPlayerEventPoster::SwapPlayersWith(CPlayerEventPoster& other) {
+    CVlcPlayer* const mine = m_pPlayer.load();
+    m_pPlayer = other.m_pPlayer.load();
+    other.m_pPlayer = mine;
+}
+
 void CPlayerEventPoster::OnPlayerEvent(const libvlc_event_t* event, void* userData) {
     if (!event || !userData) {
         return;
@@ -23,7 +29,8 @@ void CPlayerEventPoster::OnPlayerEvent(const libvlc_event_t* event, void* userDa
 
 void CPlayerEventPoster::Post(PlayerMessage message, qint64 wParam) const {
     // The media count is read, never waited for: it is an atomic of our own.
-    const qint64 serial = m_pPlayer ? m_pPlayer->m_nMediaSerial.load() : 0;
+    const CVlcPlayer* player = m_pPlayer.load();
+    const qint64 serial = player ? player->m_nMediaSerial.load() : 0;
     QCoreApplication::postEvent(m_pReceiver, new CPlayerMessageEvent(message, wParam, serial));
 }
 

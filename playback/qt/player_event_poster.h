@@ -13,6 +13,8 @@
 
 #include <vlc/vlc.h>
 
+#include <atomic>
+
 class CVlcPlayer;
 class QObject;
 
@@ -26,6 +28,11 @@ public:
     CPlayerEventPoster(QObject* receiver, Role role) : m_pReceiver(receiver), m_role(role) {}
 
     void AttachTo(CVlcPlayer& player);
+    // The two posters trade the players whose media counts their reports
+    // carry, as the players traded their media (CVlcPlayer::SwapMediaWith):
+    // each libVLC player keeps reporting through the poster it was attached
+    // to, under the count of the object that now holds it.
+    void SwapPlayersWith(CPlayerEventPoster& other);
 
     // libvlc_callback_t; userData is the poster.
     static void OnPlayerEvent(const libvlc_event_t* event, void* userData);
@@ -37,5 +44,6 @@ private:
 
     QObject* m_pReceiver;
     Role m_role;
-    CVlcPlayer* m_pPlayer = nullptr; // the player attached to, for its media count
+    // The player attached to, for its media count; read on libVLC's threads.
+    std::atomic<CVlcPlayer*> m_pPlayer{nullptr};
 };

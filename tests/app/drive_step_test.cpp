@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
@@ -23,9 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace kolvex::testing {
 namespace {
@@ -49,6 +53,24 @@ int FrameIn(const QImage& screen, QWidget& surface, int pictureWidth, int pictur
         const samplecard::SurfacePoint point = samplecard::FrameCodeBitPoint(
             pictureWidth, pictureHeight, surface.width(), surface.height(), bit);
         luma[static_cast<size_t>(bit)] = qGray(screen.pixel(origin + QPoint(point.x, point.y)));
+    }
+    return samplecard::DecodeFrameCode(luma);
+}
+
+// The frame number the front surface shows now, read from the one row of
+// the screen its blocks lie on: fast enough to see each picture.
+int FrontFrameNow(QWidget& surface) {
+    const QPoint origin = surface.mapToGlobal(QPoint(0, 0));
+    const int row =
+        samplecard::FrameCodeBitPoint(1920, 1080, surface.width(), surface.height(), 0).y;
+    const QImage line = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, origin.x(), origin.y() + row, surface.width(), 1)
+                            .toImage();
+    std::array<int, samplecard::kFrameCodeBitCount> luma{};
+    for (int bit = 0; bit < samplecard::kFrameCodeBitCount; ++bit) {
+        const int x =
+            samplecard::FrameCodeBitPoint(1920, 1080, surface.width(), surface.height(), bit).x;
+        luma[static_cast<size_t>(bit)] = qGray(line.pixel(x, 0));
     }
     return samplecard::DecodeFrameCode(luma);
 }
@@ -152,6 +174,81 @@ TEST_F(DriveStepTest, TheRearPictureFollowsTheFrontThroughSeeksRatesAndChanges) 
     QTest::qWait(1500);
     // The same time apart on the screen is twice the pictures at 2x.
     ExpectInStep(2 * kInStepFrames, "a change to 2x");
+}
+
+// At the end of a recording the next one's pictures follow the last one's
+// at once: the front surface shows no black or idle picture in between and
+// no picture for longer than a few frames' time, the instruments switch
+// with the first picture, and both players start the new recording
+// together.
+TEST_F(DriveStepTest, TheNextRecordingFollowsWithoutAStall) {
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return Frames().first > 0 && Frames().second > 0; }, 15000));
+    // Some seconds before the end: the next recording is prepared meanwhile.
+    SeekTo(6000);
+    ASSERT_TRUE(WaitFor([&] { return Frames().first >= 7 * 30; }, 5000));
+
+    struct Sight {
+        qint64 ms;
+        int frame;
+        int file;
+        double graphMs;
+    };
+    std::vector<Sight> sights;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 8000) {
+        const int frame = FrontFrameNow(window.m_frontVideo);
+        sights.push_back({clock.elapsed(), frame, window.m_recordings.CurrentFile(),
+                          window.m_gsensor.CurrentMs()});
+        if (frame >= kFramesPerRecording + 15)
+            break;
+        // Reports and the change itself happen between looks.
+        QCoreApplication::processEvents();
+    }
+    const auto firstNext = std::find_if(sights.begin(), sights.end(), [](const Sight& s) {
+        return s.frame >= kFramesPerRecording;
+    });
+    ASSERT_NE(firstNext, sights.end()) << "the next recording never showed";
+    const auto lastOld = std::find_if(std::make_reverse_iterator(firstNext), sights.rend(),
+                                      [](const Sight& s) { return s.frame > 0; });
+    ASSERT_NE(lastOld, sights.rend());
+    EXPECT_GE(lastOld->frame, kFramesPerRecording - 3) << "the last pictures were missed";
+    // Between the last picture of one and the first of the next, only
+    // pictures of the drive: neither black nor the idle surface.
+    for (auto it = lastOld.base(); it != firstNext; ++it)
+        ADD_FAILURE() << "no picture of the drive at " << it->ms << " ms (after frame "
+                      << lastOld->frame << ")";
+    // How long the last picture stood: from its first sight to the next
+    // recording's first. A picture lasts 33 ms; opening the next recording
+    // only at the end left the last one standing 150 ms to a second.
+    const auto lastShown = std::find_if(sights.begin(), firstNext,
+                                        [&](const Sight& s) { return s.frame == lastOld->frame; });
+    const qint64 stall = firstNext->ms - lastShown->ms;
+    EXPECT_LT(stall, 100) << "frame " << lastOld->frame << " stood for " << stall
+                          << " ms before frame " << firstNext->frame;
+    EXPECT_LT(firstNext->frame, kFramesPerRecording + 6)
+        << "the next one's first pictures were missed";
+    // The instruments: the last recording's until its last picture, the
+    // new one's from its first.
+    EXPECT_EQ(lastShown->file, 0);
+    EXPECT_EQ(firstNext->file, 1);
+    EXPECT_LT(firstNext->graphMs, 1000.0);
+
+    // Both players started the new recording together: the pictures on the
+    // screen are two frames apart at most, as far as the two surfaces'
+    // drawing lets the screen tell (the median of ten looks).
+    QTest::qWait(600);
+    std::vector<int> apart;
+    for (int i = 0; i < 10; ++i) {
+        const auto [front, rear] = Frames();
+        ASSERT_GE(front, kFramesPerRecording);
+        ASSERT_GE(rear, kFramesPerRecording);
+        apart.push_back(std::abs(front - rear));
+        QTest::qWait(100);
+    }
+    std::nth_element(apart.begin(), apart.begin() + 5, apart.end());
+    EXPECT_LE(apart[5], 2) << "the rear picture is " << apart[5] << " frames off the front";
 }
 
 // G shows the whole drive's route under the recording's own path, the map

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace kolvex::testing {
 namespace {
 
@@ -196,6 +198,113 @@ TEST_F(PlaybackFlowTest, AnEndReportedByAReplacedRecordingIsNoEnd) {
         new CPlayerMessageEvent(WM_FRONT_END_REACHED, 1, window->m_frontPlayer.m_nMediaSerial));
     QCoreApplication::processEvents();
     EXPECT_EQ(window->m_recordings.CurrentFile(), 0);
+}
+
+// Near its end the next recording is opened in the spare players (P3
+// front, P4 rear) and held at its first picture; at the end they become
+// the current ones without opening anything, the old pair is stopped, and
+// its late reports change nothing.
+TEST_F(PlaybackFlowTest, TheNextRecordingIsPreparedNearTheEndAndTakesOver) {
+    card.AddFile("DCIM/CAMR/MOVA002R.MP4", "rear");
+    OpenFolderAndWaitForStart();
+    const std::string next = Front("MOVA0020.MP4").toStdString();
+    const int64_t length = window->Playback().FrontLengthMs();
+    ASSERT_GT(length, 4000);
+    NewCalls();
+    QCoreApplication::postEvent(
+        &window->Playback(), new CPlayerMessageEvent(WM_PLAYER_TIME, length - 4000, FrontSerial()));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Has(NewCalls(), next)) << "prepared too early";
+    QCoreApplication::postEvent(
+        &window->Playback(), new CPlayerMessageEvent(WM_PLAYER_TIME, length - 2000, FrontSerial()));
+    QCoreApplication::processEvents();
+    // Front first, held, back at its start; then the rear, held too.
+    std::string calls = CallsAfterHold("P4");
+    const size_t frontOpened = calls.find(next);
+    const size_t rearOpened = calls.find("MOVA002R.MP4'");
+    ASSERT_NE(frontOpened, std::string::npos) << calls;
+    ASSERT_NE(rearOpened, std::string::npos) << calls;
+    EXPECT_LT(calls.find("libvlc_media_player_pause(P3)"), rearOpened) << calls;
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_set_time(P3,0)")) << calls;
+    EXPECT_FALSE(Has(calls, "(P1)")) << "the playing recording was touched\n" << calls;
+    EXPECT_EQ(window->m_recordings.CurrentFile(), 0);
+
+    const WId frontSurface = window->m_frontVideo.SurfaceWinId();
+    const qint64 endedSerial = FrontSerial();
+    QCoreApplication::postEvent(&window->Playback(),
+                                new CPlayerMessageEvent(WM_FRONT_END_REACHED, 1, endedSerial));
+    ASSERT_TRUE(WaitFor([&] { return window->m_recordings.CurrentFile() == 1; }));
+    calls = NewCalls();
+    EXPECT_FALSE(Has(calls, "libvlc_media_new_path")) << "opened afresh\n" << calls;
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_play(P3)")) << calls;
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_play(P4)")) << calls;
+    EXPECT_NE(window->m_frontVideo.SurfaceWinId(), frontSurface) << "the prepared surface is shown";
+    EXPECT_EQ(window->m_strRearFile.endsWith(QLatin1String("MOVA002R.MP4")), true);
+    // The old pair is stopped once the new one plays.
+    ASSERT_TRUE(WaitFor([&] {
+        calls += NewCalls();
+        return Has(calls, "libvlc_media_player_stop(P1)") &&
+               Has(calls, "libvlc_media_player_stop(P2)");
+    }));
+    EXPECT_FALSE(Has(calls, "libvlc_media_player_stop(P3)")) << calls;
+
+    // A second end of the old recording skips nothing.
+    QCoreApplication::postEvent(&window->Playback(),
+                                new CPlayerMessageEvent(WM_FRONT_END_REACHED, 1, endedSerial));
+    QTest::qWait(50);
+    EXPECT_EQ(window->m_recordings.CurrentFile(), 1);
+    // The new recording's own end is one: the first recording, held.
+    QCoreApplication::postEvent(&window->Playback(),
+                                new CPlayerMessageEvent(WM_FRONT_END_REACHED, 1, FrontSerial()));
+    EXPECT_TRUE(WaitFor([&] { return window->m_recordings.CurrentFile() == 0; }));
+}
+
+// What drops the prepared recording: it is stopped, and the end opens the
+// next recording afresh. Without auto play next nothing is prepared.
+TEST_F(PlaybackFlowTest, ASeekARateAStopOrAutoNextOffDropsThePreparedRecording) {
+    OpenFolderAndWaitForStart();
+    const std::string next = Front("MOVA0020.MP4").toStdString();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    FakePlayerWindow& w = *window;
+    const int64_t nearEnd = w.Playback().FrontLengthMs() - 1000;
+    const Case cases[] = {
+        {"seek",
+         [&] {
+             w.Playback().SetPendingSeek(500);
+             w.Playback().ApplyPendingSeek();
+         }},
+        {"rate", [&] { w.OnChangeRate(+1); }},
+        {"stop", [&] { w.Playback().StopBoth(); }},
+        {"auto play next off", [&] { w.OnCommand(IDC_AUTO_NEXT); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.PlayRecording(0, CKolvexDlg::PlayStart::List);
+        QCoreApplication::postEvent(
+            &w.Playback(), new CPlayerMessageEvent(WM_PLAYER_TIME, nearEnd, FrontSerial()));
+        QCoreApplication::processEvents();
+        std::string calls = CallsAfterHold("P3");
+        ASSERT_TRUE(Has(calls, next)) << calls;
+        c.act();
+        calls = NewCalls();
+        EXPECT_TRUE(Has(calls, "libvlc_media_player_stop(P3)")) << calls;
+        EXPECT_TRUE(w.Playback().PreloadedFront().isEmpty());
+    }
+    // Auto play next is off now: near the end nothing is prepared.
+    w.PlayRecording(0, CKolvexDlg::PlayStart::List);
+    NewCalls();
+    QCoreApplication::postEvent(&w.Playback(),
+                                new CPlayerMessageEvent(WM_PLAYER_TIME, nearEnd, FrontSerial()));
+    QTest::qWait(100);
+    EXPECT_FALSE(Has(NewCalls(), next));
+    // On again, after a drop the end opens the next recording afresh.
+    w.OnCommand(IDC_AUTO_NEXT);
+    w.Playback().HandleFrontEnd();
+    EXPECT_TRUE(Has(NewCalls(), next));
+    EXPECT_TRUE(WaitFor([&] { return w.m_recordings.CurrentFile() == 1; }));
 }
 
 TEST_F(PlaybackFlowTest, ListDoubleClickPlaysThatRowAndAnEmptyRowDoesNothing) {
