@@ -17,6 +17,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-svg-dev qt6-tools-dev
   qt6-l10n-tools qt6-translations-l10n qt6-image-formats-plugins
   libqt6svg6 libqt6opengl6-dev libgl-dev
+  # the video surfaces send their raise to the X server at once
+  libxcb1-dev
   # libVLC (loaded at run time; headers for types only)
   libvlc-dev libvlc5 libvlc-bin vlc-plugin-base vlc-plugin-video-output
   # the clip writer: the FFmpeg libraries (linked, found through pkg-config)
