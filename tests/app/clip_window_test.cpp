@@ -88,10 +88,13 @@ protected:
     void PauseAt(const QString& name, int64_t ms) {
         if (!window.m_recordings.GetCurrentPath().endsWith("/" + name))
             window.OnOpenFile(EntryOf(name));
+        // Playing as the window sees it: its first time report arrived (a
+        // double-click waits for that; the player's own clock may run a
+        // little earlier).
         ASSERT_TRUE(WaitFor(
             [&] {
                 return window.m_recordings.GetCurrentPath().endsWith("/" + name) &&
-                       window.m_frontPlayer.GetTime() > 0;
+                       window.m_frontPlayer.GetTime() > 0 && !window.m_bOpening;
             },
             15000));
         if (window.m_btnPlay.isChecked())
