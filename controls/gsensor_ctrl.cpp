@@ -65,6 +65,7 @@ CGSensorCtrl::CGSensorCtrl(QWidget* parent)
 
 void CGSensorCtrl::ClearSamples() {
     m_samples.clear();
+    ++m_nDataVersion;
     m_dCurrentMs = 0;
     Relayout();
 }
@@ -103,6 +104,7 @@ void CGSensorCtrl::AppendSamples(int count, const int8_t* samples) {
     m_samples.reserve(m_samples.size() + static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         m_samples.push_back({samples[3 * i], samples[3 * i + 1], samples[3 * i + 2]});
+    ++m_nDataVersion;
     Relayout();
 }
 
@@ -161,6 +163,7 @@ void CGSensorCtrl::SetCurrentTime(int32_t ms) {
         m_dWindowStartMs = current - half; // the cursor in the middle, the curves scroll
     else
         m_dWindowStartMs = duration - span; // the end reached: the cursor moves on
+    RefreshPlot();
     update();
 }
 
@@ -182,6 +185,7 @@ QString CGSensorCtrl::LegendText(int axis) const {
 
 void CGSensorCtrl::SetEventMarks(std::vector<int64_t> timesMs) {
     m_eventMarksMs = std::move(timesMs);
+    ++m_nDataVersion;
     update();
 }
 
@@ -194,19 +198,15 @@ void CGSensorCtrl::PaintTo(QPainter& painter) {
     const double span = PaintSpanMs();
     const int left = m_nPlotLeft, top = m_rcPlot.top(), bottom = m_rcPlot.bottom() + 1;
     const bool ground = !m_ground.isNull() && m_groundKey == CurrentGroundKey();
-    if (ground)
-        painter.drawImage(QPoint(0, 0), m_ground);
-    else
-        PaintGround(painter, span, false);
-    PaintCurves(painter, span);
-
-    painter.setPen(QPen(QColor(255, 150, 0), 1, Qt::DashLine));
-    for (const int64_t mark : m_eventMarksMs) {
-        const double offset = static_cast<double>(mark) - m_dWindowStartMs;
-        if (offset < 0 || offset > span)
-            continue;
-        const int x = static_cast<int>(offset * m_nPlotWidth / span) + left;
-        painter.drawLine(x, top, x, bottom - 1);
+    if (ground && !m_plot.isNull() && m_plotKey == CurrentPlotKey()) {
+        painter.drawImage(QPoint(0, 0), m_plot);
+    } else {
+        if (ground)
+            painter.drawImage(QPoint(0, 0), m_ground);
+        else
+            PaintGround(painter, span, false);
+        PaintCurves(painter, span);
+        PaintEventMarks(painter, span);
     }
 
     const int cursorX =
@@ -217,6 +217,41 @@ void CGSensorCtrl::PaintTo(QPainter& painter) {
     if (!ground || !m_bLabelsInGround)
         PaintLabels(painter);
     PaintLegend(painter);
+}
+
+void CGSensorCtrl::PaintEventMarks(QPainter& painter, double span) {
+    const int left = m_nPlotLeft, top = m_rcPlot.top(), bottom = m_rcPlot.bottom() + 1;
+    painter.setPen(QPen(QColor(255, 150, 0), 1, Qt::DashLine));
+    for (const int64_t mark : m_eventMarksMs) {
+        const double offset = static_cast<double>(mark) - m_dWindowStartMs;
+        if (offset < 0 || offset > span)
+            continue;
+        const int x = static_cast<int>(offset * m_nPlotWidth / span) + left;
+        painter.drawLine(x, top, x, bottom - 1);
+    }
+}
+
+CGSensorCtrl::PlotKey CGSensorCtrl::CurrentPlotKey() const {
+    return {CurrentGroundKey(), m_dWindowStartMs, m_dRawScale, m_dSamplesPerMs,
+            m_nDataVersion,     m_bStopped,       m_bShowAxis};
+}
+
+void CGSensorCtrl::RefreshPlot() {
+    // Curves that moved since the cursor's last move are drawn in place.
+    const bool steady = m_dWindowStartMs == m_dLastWindowStartMs;
+    m_dLastWindowStartMs = m_dWindowStartMs;
+    const PlotKey key = CurrentPlotKey();
+    if (!steady || (key == m_plotKey && !m_plot.isNull()))
+        return;
+    if (m_ground.isNull() || m_groundKey != key.ground) {
+        m_plot = QImage();
+        return;
+    }
+    m_plotKey = key;
+    m_plot = m_ground.copy();
+    QPainter painter(&m_plot);
+    PaintCurves(painter, key.ground.spanMs);
+    PaintEventMarks(painter, key.ground.spanMs);
 }
 
 void CGSensorCtrl::PaintGround(QPainter& painter, double span, bool labels) {

@@ -116,6 +116,26 @@ private:
     };
     GroundKey CurrentGroundKey() const;
     void RefreshGround();
+    // The ground with the curves and the event marks on it: while the
+    // cursor moves over curves that stand still (a recording shorter than
+    // the span, its beginning and its end) only the cursor and the legend
+    // are drawn anew. Drawn when the cursor moves and the curves stayed
+    // where they were at its last move, so that curves that scroll at
+    // every tick are not drawn twice.
+    struct PlotKey {
+        GroundKey ground;
+        double windowStartMs = -1;
+        double rawScale = 0;
+        double samplesPerMs = 0;
+        uint64_t dataVersion = 0;
+        bool stopped = false;
+        std::array<bool, 3> shown{};
+        bool operator==(const PlotKey&) const = default;
+    };
+    PlotKey CurrentPlotKey() const;
+    // At a move of the cursor.
+    void RefreshPlot();
+    void PaintEventMarks(QPainter& painter, double span);
     void PaintGround(QPainter& painter, double span, bool labels);
     bool LabelsClearOfPlot() const;
 
@@ -143,6 +163,11 @@ private:
     QFont m_legendFont;
     QImage m_ground;
     GroundKey m_groundKey;
+    QImage m_plot;
+    PlotKey m_plotKey;
+    double m_dLastWindowStartMs = -1;
+    // Counts changes of the samples and of the event marks.
+    uint64_t m_nDataVersion = 0;
     bool m_bLabelsInGround = false;
 };
 

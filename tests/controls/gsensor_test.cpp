@@ -278,6 +278,54 @@ private slots:
         QVERIFY(CountIn(changed, QRect(kLeft + 2, kMid + 20 - 1, 358, 1), kTick) > 90);
     }
 
+    // Curves that stand still are kept drawn with the ground while the
+    // cursor moves over them: a change of what they show (event marks,
+    // an axis switched off, other samples, a stop) is drawn at once.
+    void theKeptCurvesFollowWhatTheyShow_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("event marks") << 0;
+        QTest::newRow("an axis off") << 1;
+        QTest::newRow("other samples") << 2;
+        QTest::newRow("stopped") << 3;
+    }
+    void theKeptCurvesFollowWhatTheyShow() {
+        QFETCH(int, change);
+        const auto apply = [change](CGSensorCtrl& graph) {
+            switch (change) {
+            case 0:
+                graph.SetEventMarks({3000, 9000});
+                break;
+            case 1:
+                graph.SetAxisShown(1, false);
+                break;
+            case 2:
+                Load(graph, 2.0, Constant(150, -50, 30, 90));
+                break;
+            default:
+                graph.SetStopped(true);
+                break;
+            }
+        };
+        CGSensorCtrl kept;
+        kept.resize(kWidth, kHeight);
+        Load(kept, 2.0, Constant(150, 40, -20, 10));
+        // The cursor moves over curves that stand still: they are kept.
+        for (const int ms : {2000, 2500, 3000})
+            kept.SetCurrentTime(ms);
+        const QImage before = Painted(kept);
+        apply(kept);
+        kept.SetCurrentTime(3000);
+
+        CGSensorCtrl fresh;
+        fresh.resize(kWidth, kHeight);
+        Load(fresh, 2.0, Constant(150, 40, -20, 10));
+        apply(fresh);
+        fresh.SetCurrentTime(3000);
+        const QImage after = Painted(kept);
+        QCOMPARE(after, Painted(fresh));
+        QVERIFY(after != before);
+    }
+
     void aZeroScaleMeansEightG() {
         CGSensorCtrl graph;
         graph.SetScale(0, 0);
