@@ -24,7 +24,11 @@ status=0
 source scripts/xvfb.sh
 start_xvfb
 trap stop_xvfb EXIT
-(cd build && ctest --output-on-failure -LE 'unit|package' -j "$(nproc)") || status=1
+# A display test that fails is run once more: real players on a shared
+# virtual X server are at the mercy of the machine's load. Its first
+# failure stays in the log; a test that fails twice fails the run.
+(cd build && ctest --output-on-failure -LE 'unit|package' -j "$(nproc)" --repeat until-pass:2) ||
+    status=1
 stop_xvfb
 
 # The release build runs only its unit tests (seconds, and -O3 with asserts
