@@ -115,9 +115,12 @@ std::vector<double> PictureOffsets(const Phase& phase, const std::vector<Picture
     return offsets;
 }
 
-// Last picture of the recording before `boundary` to the first from it on.
+// Last picture of the recording before `boundary` to the first from it on,
+// and when each came against the moment the window had started the next
+// recording's players (`endUs`, 0: none seen), so that a stall can be told
+// apart: the old recording's last picture early, or the new one's first late.
 void PrintStall(const char* surface, int change, int boundary,
-                const std::vector<PictureChange>& changes) {
+                const std::vector<PictureChange>& changes, int64_t endUs) {
     const PictureChange* last = nullptr;
     const PictureChange* first = nullptr;
     for (const PictureChange& c : changes) {
@@ -130,8 +133,13 @@ void PrintStall(const char* surface, int change, int boundary,
         std::printf("stall    %-5s change %d: not seen\n", surface, change);
         return;
     }
-    std::printf("stall    %-5s change %d: %6.1f ms (frame %d to %d)\n", surface, change,
+    std::printf("stall    %-5s change %d: %6.1f ms (frame %d to %d)", surface, change,
                 static_cast<double>(first->us - last->us) / 1000.0, last->frame, first->frame);
+    if (endUs > 0)
+        std::printf(", last %+7.1f ms and first %+7.1f ms from the start",
+                    static_cast<double>(last->us - endUs) / 1000.0,
+                    static_cast<double>(first->us - endUs) / 1000.0);
+    std::printf("\n");
 }
 
 int Run(const QString& card, bool changesOnly) {
@@ -174,6 +182,11 @@ int Run(const QString& card, bool changesOnly) {
             switchedUs[current] = SteadyUs();
     });
     switchPoll.start(2);
+    // When the window had handled each end report of the front player: the
+    // new recording's players were told to play just before.
+    std::vector<int64_t> endUs;
+    QObject::connect(&window.Playback(), &kolvex::CPlaybackController::nextWanted, &window,
+                     [&] { endUs.push_back(SteadyUs()); });
     std::vector<TickOffset> ticks;
     QObject::connect(&window.Playback(), &kolvex::CPlaybackController::frontTime, &window, [&] {
         ticks.push_back({SteadyUs(), static_cast<double>(front.GetTime() - rear.GetTime())});
@@ -248,8 +261,11 @@ int Run(const QString& card, bool changesOnly) {
                 playback.RearFollower().Seeks(), playback.RearFollower().Nudges());
     for (int change = 1; change <= 5; ++change) {
         const int boundary = change * kFramesPerRecording;
-        PrintStall("front", change, boundary, frontPictures);
-        PrintStall("rear", change, boundary, rearPictures);
+        const int64_t end = static_cast<size_t>(change) <= endUs.size()
+                                ? endUs[static_cast<size_t>(change - 1)]
+                                : 0;
+        PrintStall("front", change, boundary, frontPictures, end);
+        PrintStall("rear", change, boundary, rearPictures, end);
         const auto first =
             std::find_if(frontPictures.begin(), frontPictures.end(),
                          [&](const PictureChange& c) { return c.frame >= boundary; });

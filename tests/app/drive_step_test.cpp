@@ -123,6 +123,57 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !window.Playback().PendingSeek(); }, 3000));
     }
 
+    // Watches the front surface through the change from recording `from`
+    // to the next one: the next one's pictures follow the last one's with
+    // no black or idle picture in between, none around the change is left
+    // out, and the instruments switch with the first picture.
+    void WatchChangeOfRecording(int from) {
+        const int boundary = (from + 1) * kFramesPerRecording;
+        struct Sight {
+            qint64 ms;
+            int frame;
+            int file;
+            double graphMs;
+        };
+        std::vector<Sight> sights;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 8000) {
+            const int frame = FrontFrameNow(window.m_frontVideo);
+            sights.push_back({clock.elapsed(), frame, window.m_recordings.CurrentFile(),
+                              window.m_gsensor.CurrentMs()});
+            if (frame >= boundary + 15)
+                break;
+            // Reports and the change itself happen between looks.
+            QCoreApplication::processEvents();
+        }
+        const auto firstNext = std::find_if(sights.begin(), sights.end(),
+                                            [&](const Sight& s) { return s.frame >= boundary; });
+        ASSERT_NE(firstNext, sights.end()) << "the next recording never showed";
+        const auto lastOld = std::find_if(std::make_reverse_iterator(firstNext), sights.rend(),
+                                          [&](const Sight& s) { return s.frame > 0; });
+        ASSERT_NE(lastOld, sights.rend());
+        EXPECT_GE(lastOld->frame, boundary - 3) << "the last pictures were missed";
+        // Between the last picture of one and the first of the next, only
+        // pictures of the drive: neither black nor the idle surface.
+        for (auto it = lastOld.base(); it != firstNext; ++it)
+            ADD_FAILURE() << "no picture of the drive at " << it->ms << " ms (after frame "
+                          << lastOld->frame << ")";
+        // How long the last picture stood, from its first sight to the next
+        // recording's first: a figure for the reader (the drive benchmark
+        // measures it), not a check, as a busy machine stretches it.
+        const auto lastShown = std::find_if(
+            sights.begin(), firstNext, [&](const Sight& s) { return s.frame == lastOld->frame; });
+        std::printf("frame %d stood for %lld ms before frame %d\n", lastOld->frame,
+                    static_cast<long long>(firstNext->ms - lastShown->ms), firstNext->frame);
+        EXPECT_LT(firstNext->frame, boundary + 6) << "the next one's first pictures were missed";
+        // The instruments: the last recording's until its last picture, the
+        // new one's from its first.
+        EXPECT_EQ(lastShown->file, from);
+        EXPECT_EQ(firstNext->file, from + 1);
+        EXPECT_LT(firstNext->graphMs, 1000.0);
+    }
+
     void Screenshot(const QString& name) {
         window.raise();
         QTest::qWait(300);
@@ -189,51 +240,9 @@ TEST_F(DriveStepTest, TheNextRecordingFollowsWithoutAStall) {
     SeekTo(6000);
     ASSERT_TRUE(WaitFor([&] { return Frames().first >= 7 * 30; }, 5000));
 
-    struct Sight {
-        qint64 ms;
-        int frame;
-        int file;
-        double graphMs;
-    };
-    std::vector<Sight> sights;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 8000) {
-        const int frame = FrontFrameNow(window.m_frontVideo);
-        sights.push_back({clock.elapsed(), frame, window.m_recordings.CurrentFile(),
-                          window.m_gsensor.CurrentMs()});
-        if (frame >= kFramesPerRecording + 15)
-            break;
-        // Reports and the change itself happen between looks.
-        QCoreApplication::processEvents();
-    }
-    const auto firstNext = std::find_if(sights.begin(), sights.end(), [](const Sight& s) {
-        return s.frame >= kFramesPerRecording;
-    });
-    ASSERT_NE(firstNext, sights.end()) << "the next recording never showed";
-    const auto lastOld = std::find_if(std::make_reverse_iterator(firstNext), sights.rend(),
-                                      [](const Sight& s) { return s.frame > 0; });
-    ASSERT_NE(lastOld, sights.rend());
-    EXPECT_GE(lastOld->frame, kFramesPerRecording - 3) << "the last pictures were missed";
-    // Between the last picture of one and the first of the next, only
-    // pictures of the drive: neither black nor the idle surface.
-    for (auto it = lastOld.base(); it != firstNext; ++it)
-        ADD_FAILURE() << "no picture of the drive at " << it->ms << " ms (after frame "
-                      << lastOld->frame << ")";
-    // How long the last picture stood, from its first sight to the next
-    // recording's first: a figure for the reader (the drive benchmark
-    // measures it), not a check, as a busy machine stretches it.
-    const auto lastShown = std::find_if(sights.begin(), firstNext,
-                                        [&](const Sight& s) { return s.frame == lastOld->frame; });
-    std::printf("frame %d stood for %lld ms before frame %d\n", lastOld->frame,
-                static_cast<long long>(firstNext->ms - lastShown->ms), firstNext->frame);
-    EXPECT_LT(firstNext->frame, kFramesPerRecording + 6)
-        << "the next one's first pictures were missed";
-    // The instruments: the last recording's until its last picture, the
-    // new one's from its first.
-    EXPECT_EQ(lastShown->file, 0);
-    EXPECT_EQ(firstNext->file, 1);
-    EXPECT_LT(firstNext->graphMs, 1000.0);
+    WatchChangeOfRecording(0);
+    if (HasFatalFailure())
+        return;
 
     // Both players started the new recording together: the pictures on the
     // screen are two frames apart at most, as far as the two surfaces'
@@ -249,6 +258,41 @@ TEST_F(DriveStepTest, TheNextRecordingFollowsWithoutAStall) {
     }
     std::nth_element(apart.begin(), apart.begin() + 5, apart.end());
     EXPECT_LE(apart[5], 2) << "the rear picture is " << apart[5] << " frames off the front";
+}
+
+// A seek back from the last seconds drops the next recording prepared there:
+// the surfaces go on showing this recording where the seek put it, in step,
+// and the next one is prepared again when the end nears once more, so that
+// the change still shows no stall.
+TEST_F(DriveStepTest, ASeekBackDropsThePreparedNextRecordingAndTheChangeStillFollows) {
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return Frames().first > 0 && Frames().second > 0; }, 15000));
+    SeekTo(7600);
+    ASSERT_TRUE(WaitFor([&] { return !window.Playback().PreloadedFront().isEmpty(); }, 5000))
+        << "the last seconds prepare the next recording";
+    // Long enough for both spare players to open and hold it.
+    QTest::qWait(1200);
+    ASSERT_FALSE(window.Playback().PreloadedFront().isEmpty());
+
+    SeekTo(3000);
+    EXPECT_TRUE(window.Playback().PreloadedFront().isEmpty());
+    QTest::qWait(1200);
+    // Still this recording, from where the seek put it: the spare surfaces
+    // stayed under the shown ones.
+    const auto [front, rear] = Frames();
+    EXPECT_GE(front, 3 * 30);
+    EXPECT_LT(front, kFramesPerRecording) << "the prepared recording came up";
+    EXPECT_LT(rear, kFramesPerRecording) << "the prepared rear recording came up";
+    EXPECT_EQ(window.m_recordings.CurrentFile(), 0);
+    ExpectInStep(kInStepFrames, "a seek back from the last seconds");
+
+    ASSERT_TRUE(WaitFor([&] { return !window.Playback().PreloadedFront().isEmpty(); }, 8000))
+        << "the end nears again: prepared again";
+    WatchChangeOfRecording(0);
+    if (HasFatalFailure())
+        return;
+    QTest::qWait(1000);
+    ExpectInStep(kInStepFrames, "the change after a dropped preparation");
 }
 
 // G shows the whole drive's route under the recording's own path, the map
