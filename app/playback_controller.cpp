@@ -250,10 +250,11 @@ void CPlaybackController::RestartRearHeld() {
     HoldRearAtStart();
 }
 
-void CPlaybackController::OnHoldTick(CVlcPlayer& player, QBasicTimer& timer, int& ticks) {
-    // Running once it reports a time; a recording that never starts is
-    // paused all the same when the wait is over.
-    if (player.GetTime() <= 0 && ++ticks < kHoldTicks)
+void CPlaybackController::OnHoldTick(CVlcPlayer& player, QBasicTimer& timer, int& ticks,
+                                     bool (CVlcPlayer::*running)()) {
+    // A recording that never starts is paused all the same when the wait
+    // is over.
+    if (!(player.*running)() && ++ticks < kHoldTicks)
         return;
     timer.stop();
     player.Pause();
@@ -402,23 +403,26 @@ void CPlaybackController::timerEvent(QTimerEvent* event) {
     } else if (id == m_afterStopTimer.timerId()) {
         ContinueAfterStop();
     } else if (id == m_frontHoldTimer.timerId()) {
-        OnHoldTick(m_frontPlayer, m_frontHoldTimer, m_nFrontHoldTicks);
+        OnHoldTick(m_frontPlayer, m_frontHoldTimer, m_nFrontHoldTicks, &CVlcPlayer::HasTime);
     } else if (id == m_rearHoldTimer.timerId()) {
-        OnHoldTick(m_rearPlayer, m_rearHoldTimer, m_nRearHoldTicks);
+        OnHoldTick(m_rearPlayer, m_rearHoldTimer, m_nRearHoldTicks, &CVlcPlayer::HasTime);
     } else if (id == m_frontSpareHoldTimer.timerId()) {
-        OnHoldTick(*m_pFrontSpare, m_frontSpareHoldTimer, m_nFrontSpareHoldTicks);
-        if (!m_frontSpareHoldTimer.isActive()) {
-            // Held where it got to, some pictures in: back to the first, so
-            // that the change shows it and both players start together.
-            m_pFrontSpare->SetTime(0);
-            // The rear opens once the front holds: the two openings do not
-            // take the cores from each other and from what plays.
+        // The next recording is held at its first picture or the one after
+        // it, where it got to, and left there: sent back to its start while
+        // paused, it would resume with its first pictures dated too early,
+        // and the video output drops them (the change stalled for 120 to
+        // 260 ms instead of about 100). libVLC reports a time only every
+        // quarter of a second, so the time would hold it 10 to 15 pictures
+        // in; the video output is there with the first picture.
+        OnHoldTick(*m_pFrontSpare, m_frontSpareHoldTimer, m_nFrontSpareHoldTicks,
+                   &CVlcPlayer::HasPicture);
+        // The rear opens once the front holds: the two openings do not
+        // take the cores from each other and from what plays.
+        if (!m_frontSpareHoldTimer.isActive())
             PreloadRear();
-        }
     } else if (id == m_rearSpareHoldTimer.timerId()) {
-        OnHoldTick(*m_pRearSpare, m_rearSpareHoldTimer, m_nRearSpareHoldTicks);
-        if (!m_rearSpareHoldTimer.isActive())
-            m_pRearSpare->SetTime(0);
+        OnHoldTick(*m_pRearSpare, m_rearSpareHoldTimer, m_nRearSpareHoldTicks,
+                   &CVlcPlayer::HasPicture);
     } else if (id == m_releaseTimer.timerId()) {
         m_releaseTimer.stop();
         ReleaseSpares();

@@ -191,7 +191,9 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void OnHoldTick(CVlcPlayer& player, QBasicTimer& timer, int& ticks);
+    // `running`: what tells that the player got far enough to be held.
+    void OnHoldTick(CVlcPlayer& player, QBasicTimer& timer, int& ticks,
+                    bool (CVlcPlayer::*running)());
     void ContinueAfterStop();
     // Both players just did something that moves their times apart or
     // together: the rear player's corrections start from scratch.

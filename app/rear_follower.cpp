@@ -20,7 +20,15 @@ void CRearFollower::OnRearTime(int64_t timeMs) {
 }
 
 void CRearFollower::OnFrontTime(int64_t timeMs, bool follow) {
-    if (!follow || m_nRearMs < 0 || !m_rearSeen.isValid() || m_rearSeen.elapsed() > kFreshMs)
+    if (!follow) {
+        // No longer followed (the rear recording's last moments, a hold): a
+        // nudge under way would carry the rear off the front's pace until
+        // the end, so that it ends, and the next recording starts, early.
+        if (m_rule.Nudging())
+            Restart(m_rule.Rate());
+        return;
+    }
+    if (m_nRearMs < 0 || !m_rearSeen.isValid() || m_rearSeen.elapsed() > kFreshMs)
         return;
     const int64_t rearNow =
         m_nRearMs + std::llround(static_cast<double>(m_rearSeen.elapsed()) * m_rearRate);

@@ -78,7 +78,8 @@ protected:
             size_t end = calls.find('\n', from);
             end = end == std::string::npos ? calls.size() : end + 1;
             const std::string line = calls.substr(from, end - from);
-            if (line.rfind("libvlc_media_player_get_time(", 0) != 0)
+            if (line.rfind("libvlc_media_player_get_time(", 0) != 0 &&
+                line.rfind("libvlc_media_player_has_vout(", 0) != 0)
                 kept += line;
             from = end;
         }
@@ -218,14 +219,17 @@ TEST_F(PlaybackFlowTest, TheNextRecordingIsPreparedNearTheEndAndTakesOver) {
     QCoreApplication::postEvent(
         &window->Playback(), new CPlayerMessageEvent(WM_PLAYER_TIME, length - 2000, FrontSerial()));
     QCoreApplication::processEvents();
-    // Front first, held, back at its start; then the rear, held too.
+    // Front first, held at its first picture; then the rear, held too.
     std::string calls = CallsAfterHold("P4");
     const size_t frontOpened = calls.find(next);
     const size_t rearOpened = calls.find("MOVA002R.MP4'");
     ASSERT_NE(frontOpened, std::string::npos) << calls;
     ASSERT_NE(rearOpened, std::string::npos) << calls;
     EXPECT_LT(calls.find("libvlc_media_player_pause(P3)"), rearOpened) << calls;
-    EXPECT_TRUE(Has(calls, "libvlc_media_player_set_time(P3,0)")) << calls;
+    // Held where its first picture is, not sent back to the start: a seek
+    // while paused costs the first pictures after the resume.
+    EXPECT_FALSE(Has(calls, "libvlc_media_player_set_time(P3")) << calls;
+    EXPECT_FALSE(Has(calls, "libvlc_media_player_set_time(P4")) << calls;
     EXPECT_FALSE(Has(calls, "(P1)")) << "the playing recording was touched\n" << calls;
     EXPECT_EQ(window->m_recordings.CurrentFile(), 0);
 
@@ -489,6 +493,36 @@ TEST_F(PlaybackFlowTest, TheOverlayIsAppliedElevenTimesMoreAndTheRearEndIsHeld) 
     window->Playback().HandleRearEnd();
     EXPECT_EQ(CallsAfterHold("P2"), "libvlc_media_player_stop(P2)\nlibvlc_media_player_play(P2)\n"
                                     "libvlc_media_player_pause(P2)\n");
+}
+
+// The rear player nudged faster to catch up goes back to the front's rate
+// when its last half second ends the following: nudged on, it would end,
+// and start the next recording, ahead of the front.
+TEST_F(PlaybackFlowTest, ANudgedRearGoesBackToTheFrontsRateWhenItsEndNears) {
+    OpenFolderAndWaitForStart();
+    const auto report = [&](PlayerMessage message, qint64 ms) {
+        const qint64 serial =
+            message == WM_REAR_TIME ? window->m_rearPlayer.m_nMediaSerial.load() : FrontSerial();
+        QCoreApplication::postEvent(&window->Playback(),
+                                    new CPlayerMessageEvent(message, ms, serial));
+        QCoreApplication::processEvents();
+    };
+    NewCalls();
+    // The rear 80 ms behind, tick after tick.
+    for (int tick = 0; tick < 6; ++tick) {
+        report(WM_REAR_TIME, 1000 + tick * 250);
+        report(WM_PLAYER_TIME, 1080 + tick * 250);
+    }
+    std::string calls = NewCalls();
+    ASSERT_TRUE(Has(calls, "libvlc_media_player_set_rate(P2,1.08)")) << calls;
+    ASSERT_FALSE(Has(calls, "libvlc_media_player_set_rate(P2,1)\n")) << calls;
+
+    const int64_t rearLength = window->m_rearPlayer.GetLength();
+    report(WM_REAR_TIME, rearLength - 420);
+    report(WM_PLAYER_TIME, rearLength - 340);
+    calls = NewCalls();
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_set_rate(P2,1)\n")) << calls;
+    EXPECT_FALSE(Has(calls, "libvlc_media_player_set_rate(P1")) << calls;
 }
 
 TEST_F(PlaybackFlowTest, APlayerErrorIsShownOnceAndPlaybackGoesOn) {
