@@ -33,6 +33,7 @@ void CRearFollower::OnFrontTime(int64_t timeMs, bool follow) {
     const int64_t rearNow =
         m_nRearMs + std::llround(static_cast<double>(m_rearSeen.elapsed()) * m_rearRate);
     m_nLastOffsetMs = timeMs - rearNow;
+    ++m_nMeasured;
     const RearStep step = m_rule.OnTick(timeMs, m_nLastOffsetMs);
     switch (step.kind) {
     case RearStep::Kind::Keep:

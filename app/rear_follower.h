@@ -29,8 +29,10 @@ public:
     // corrected.
     void OnFrontTime(int64_t timeMs, bool follow);
 
-    // The last offset measured (front minus rear, ms), for diagnostics.
+    // The last offset measured (front minus rear, ms) and how many were
+    // measured so far, for diagnostics.
     int64_t LastOffsetMs() const { return m_nLastOffsetMs; }
+    int64_t Measured() const { return m_nMeasured; }
     int Seeks() const { return m_nSeeks; }
     int Nudges() const { return m_nNudges; }
 
@@ -44,6 +46,7 @@ private:
     QElapsedTimer m_rearSeen;
     double m_rearRate = 1.0;
     int64_t m_nLastOffsetMs = 0;
+    int64_t m_nMeasured = 0;
     int m_nSeeks = 0;
     int m_nNudges = 0;
 };

@@ -10,7 +10,9 @@
 // seeks, 0.5x, 2x (each from a second after the seek or the rate change:
 // what the pictures settle to) and five changes of recording (each from
 // 5 s before its end; `changes` measures these only). For each phase: the
-// offset between the two players' times at each front tick, and the
+// offset between the two players' times at each front tick where the rear
+// follower measured one (the front's report against the rear's last one,
+// carried on), and the
 // offset between the pictures (when the rear showed a frame number against
 // when the front showed it, in the recording's milliseconds); median and
 // 99th percentile of the absolute offset. For each change: the time from
@@ -187,9 +189,19 @@ int Run(const QString& card, bool changesOnly) {
     std::vector<int64_t> endUs;
     QObject::connect(&window.Playback(), &kolvex::CPlaybackController::nextWanted, &window,
                      [&] { endUs.push_back(SteadyUs()); });
+    // The players' times at each front tick, as the rear follower measures
+    // them: the front's report against the rear's last one carried on at
+    // its rate. Both players' own clocks move in quarter-second steps, each
+    // at its own moment, so reading both at a tick would measure those
+    // steps' phase, not the offset.
     std::vector<TickOffset> ticks;
+    int64_t measured = 0;
     QObject::connect(&window.Playback(), &kolvex::CPlaybackController::frontTime, &window, [&] {
-        ticks.push_back({SteadyUs(), static_cast<double>(front.GetTime() - rear.GetTime())});
+        const kolvex::CRearFollower& follower = window.Playback().RearFollower();
+        if (follower.Measured() == measured)
+            return;
+        measured = follower.Measured();
+        ticks.push_back({SteadyUs(), static_cast<double>(follower.LastOffsetMs())});
     });
     kolvex::CPlaybackController& playback = window.Playback();
     std::vector<Phase> phases;
