@@ -407,13 +407,14 @@ void CPlaybackController::timerEvent(QTimerEvent* event) {
     } else if (id == m_rearHoldTimer.timerId()) {
         OnHoldTick(m_rearPlayer, m_rearHoldTimer, m_nRearHoldTicks, &CVlcPlayer::HasTime);
     } else if (id == m_frontSpareHoldTimer.timerId()) {
-        // The next recording is held at its first picture or the one after
-        // it, where it got to, and left there: sent back to its start while
-        // paused, it would resume with its first pictures dated too early,
-        // and the video output drops them (the change stalled for 120 to
-        // 260 ms instead of about 100). libVLC reports a time only every
-        // quarter of a second, so the time would hold it 10 to 15 pictures
-        // in; the video output is there with the first picture.
+        // The next recording's front player is held at its first picture or
+        // the one after it, where it got to, and left there. Sent back to
+        // its start while paused, it resumed at the change with its first
+        // two to four pictures dropped as too late (1080p: the picture stood
+        // 120 to 260 ms instead of about 100). Its time would hold it too
+        // late, 10 to 15 pictures in: libVLC reports a time only every
+        // quarter of a second; its video output is there with the first
+        // picture.
         OnHoldTick(*m_pFrontSpare, m_frontSpareHoldTimer, m_nFrontSpareHoldTicks,
                    &CVlcPlayer::HasPicture);
         // The rear opens once the front holds: the two openings do not
@@ -421,8 +422,14 @@ void CPlaybackController::timerEvent(QTimerEvent* event) {
         if (!m_frontSpareHoldTimer.isActive())
             PreloadRear();
     } else if (id == m_rearSpareHoldTimer.timerId()) {
+        // The rear player, with its smaller pictures, is sent back to its
+        // start: it resumes from there with its first picture 20 to 40 ms
+        // after the change, where, held at its first picture, the next one
+        // came 10 to 110 ms after it.
         OnHoldTick(*m_pRearSpare, m_rearSpareHoldTimer, m_nRearSpareHoldTicks,
-                   &CVlcPlayer::HasPicture);
+                   &CVlcPlayer::HasTime);
+        if (!m_rearSpareHoldTimer.isActive())
+            m_pRearSpare->SetTime(0);
     } else if (id == m_releaseTimer.timerId()) {
         m_releaseTimer.stop();
         ReleaseSpares();

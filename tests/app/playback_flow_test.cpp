@@ -219,17 +219,19 @@ TEST_F(PlaybackFlowTest, TheNextRecordingIsPreparedNearTheEndAndTakesOver) {
     QCoreApplication::postEvent(
         &window->Playback(), new CPlayerMessageEvent(WM_PLAYER_TIME, length - 2000, FrontSerial()));
     QCoreApplication::processEvents();
-    // Front first, held at its first picture; then the rear, held too.
+    // Front first, held at its first picture; then the rear, held at its
+    // start.
     std::string calls = CallsAfterHold("P4");
     const size_t frontOpened = calls.find(next);
     const size_t rearOpened = calls.find("MOVA002R.MP4'");
     ASSERT_NE(frontOpened, std::string::npos) << calls;
     ASSERT_NE(rearOpened, std::string::npos) << calls;
     EXPECT_LT(calls.find("libvlc_media_player_pause(P3)"), rearOpened) << calls;
-    // Held where its first picture is, not sent back to the start: a seek
-    // while paused costs the first pictures after the resume.
+    // The front held where its first picture is, not sent back to the
+    // start (a seek while paused costs its first pictures at the resume);
+    // the rear held where it got to and sent back to its start.
     EXPECT_FALSE(Has(calls, "libvlc_media_player_set_time(P3")) << calls;
-    EXPECT_FALSE(Has(calls, "libvlc_media_player_set_time(P4")) << calls;
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_set_time(P4,0)")) << calls;
     EXPECT_FALSE(Has(calls, "(P1)")) << "the playing recording was touched\n" << calls;
     EXPECT_EQ(window->m_recordings.CurrentFile(), 0);
 
