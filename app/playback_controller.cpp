@@ -250,11 +250,10 @@ void CPlaybackController::RestartRearHeld() {
     HoldRearAtStart();
 }
 
-void CPlaybackController::OnHoldTick(CVlcPlayer& player, QBasicTimer& timer, int& ticks,
-                                     bool (CVlcPlayer::*running)()) {
-    // A recording that never starts is paused all the same when the wait
-    // is over.
-    if (!(player.*running)() && ++ticks < kHoldTicks)
+void CPlaybackController::OnHoldTick(CVlcPlayer& player, QBasicTimer& timer, int& ticks) {
+    // Running once it reports a time; a recording that never starts is
+    // paused all the same when the wait is over.
+    if (player.GetTime() <= 0 && ++ticks < kHoldTicks)
         return;
     timer.stop();
     player.Pause();
@@ -403,31 +402,21 @@ void CPlaybackController::timerEvent(QTimerEvent* event) {
     } else if (id == m_afterStopTimer.timerId()) {
         ContinueAfterStop();
     } else if (id == m_frontHoldTimer.timerId()) {
-        OnHoldTick(m_frontPlayer, m_frontHoldTimer, m_nFrontHoldTicks, &CVlcPlayer::HasTime);
+        OnHoldTick(m_frontPlayer, m_frontHoldTimer, m_nFrontHoldTicks);
     } else if (id == m_rearHoldTimer.timerId()) {
-        OnHoldTick(m_rearPlayer, m_rearHoldTimer, m_nRearHoldTicks, &CVlcPlayer::HasTime);
+        OnHoldTick(m_rearPlayer, m_rearHoldTimer, m_nRearHoldTicks);
     } else if (id == m_frontSpareHoldTimer.timerId()) {
-        // The next recording's front player is held at its first picture or
-        // the one after it, where it got to, and left there. Sent back to
-        // its start while paused, it resumed at the change with its first
-        // two to four pictures dropped as too late (1080p: the picture stood
-        // 120 to 260 ms instead of about 100). Its time would hold it too
-        // late, 10 to 15 pictures in: libVLC reports a time only every
-        // quarter of a second; its video output is there with the first
-        // picture.
-        OnHoldTick(*m_pFrontSpare, m_frontSpareHoldTimer, m_nFrontSpareHoldTicks,
-                   &CVlcPlayer::HasPicture);
-        // The rear opens once the front holds: the two openings do not
-        // take the cores from each other and from what plays.
-        if (!m_frontSpareHoldTimer.isActive())
+        OnHoldTick(*m_pFrontSpare, m_frontSpareHoldTimer, m_nFrontSpareHoldTicks);
+        if (!m_frontSpareHoldTimer.isActive()) {
+            // Held where it got to, some pictures in: back to the first, so
+            // that the change shows it and both players start together.
+            m_pFrontSpare->SetTime(0);
+            // The rear opens once the front holds: the two openings do not
+            // take the cores from each other and from what plays.
             PreloadRear();
+        }
     } else if (id == m_rearSpareHoldTimer.timerId()) {
-        // The rear player, with its smaller pictures, is sent back to its
-        // start: it resumes from there with its first picture 20 to 40 ms
-        // after the change, where, held at its first picture, the next one
-        // came 10 to 110 ms after it.
-        OnHoldTick(*m_pRearSpare, m_rearSpareHoldTimer, m_nRearSpareHoldTicks,
-                   &CVlcPlayer::HasTime);
+        OnHoldTick(*m_pRearSpare, m_rearSpareHoldTimer, m_nRearSpareHoldTicks);
         if (!m_rearSpareHoldTimer.isActive())
             m_pRearSpare->SetTime(0);
     } else if (id == m_releaseTimer.timerId()) {

@@ -191,9 +191,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    // `running`: what tells that the player got far enough to be held.
-    void OnHoldTick(CVlcPlayer& player, QBasicTimer& timer, int& ticks,
-                    bool (CVlcPlayer::*running)());
+    void OnHoldTick(CVlcPlayer& player, QBasicTimer& timer, int& ticks);
     void ContinueAfterStop();
     // Both players just did something that moves their times apart or
     // together: the rear player's corrections start from scratch.

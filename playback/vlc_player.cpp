@@ -55,7 +55,6 @@ constexpr const char* kEntryPoints[] = {
     "libvlc_media_player_stop",
     "libvlc_media_player_get_length",
     "libvlc_media_player_get_time",
-    "libvlc_media_player_has_vout",
     "libvlc_media_player_set_time",
     "libvlc_media_player_set_rate",
     "libvlc_media_player_set_media",
@@ -332,14 +331,6 @@ int64_t CVlcPlayer::GetTime() {
     }
     auto getTime = KOLVEX_VLC(libvlc_media_player_get_time);
     return getTime ? getTime(m_pPlayer) : -1;
-}
-
-bool CVlcPlayer::HasPicture() {
-    if (!m_bUsable) {
-        return false;
-    }
-    auto hasVout = KOLVEX_VLC(libvlc_media_player_has_vout);
-    return hasVout && hasVout(m_pPlayer) > 0;
 }
 
 void CVlcPlayer::OpenMedia(const char* utf8Path) {

@@ -55,12 +55,6 @@ public:
     // Milliseconds; -1 when the player is unusable.
     int64_t GetLength();
     int64_t GetTime();
-    // Whether the media started playing: libVLC reports a time, a few
-    // times a second.
-    bool HasTime() { return GetTime() > 0; }
-    // Whether the media's pictures are shown: libVLC made its video output
-    // for them, with the first one.
-    bool HasPicture();
 
     // Selects the media (UTF-8 path; null opens the empty path) without
     // starting it: the caller calls Play.

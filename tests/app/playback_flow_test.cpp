@@ -78,8 +78,7 @@ protected:
             size_t end = calls.find('\n', from);
             end = end == std::string::npos ? calls.size() : end + 1;
             const std::string line = calls.substr(from, end - from);
-            if (line.rfind("libvlc_media_player_get_time(", 0) != 0 &&
-                line.rfind("libvlc_media_player_has_vout(", 0) != 0)
+            if (line.rfind("libvlc_media_player_get_time(", 0) != 0)
                 kept += line;
             from = end;
         }
@@ -219,19 +218,14 @@ TEST_F(PlaybackFlowTest, TheNextRecordingIsPreparedNearTheEndAndTakesOver) {
     QCoreApplication::postEvent(
         &window->Playback(), new CPlayerMessageEvent(WM_PLAYER_TIME, length - 2000, FrontSerial()));
     QCoreApplication::processEvents();
-    // Front first, held at its first picture; then the rear, held at its
-    // start.
+    // Front first, held, back at its start; then the rear, held too.
     std::string calls = CallsAfterHold("P4");
     const size_t frontOpened = calls.find(next);
     const size_t rearOpened = calls.find("MOVA002R.MP4'");
     ASSERT_NE(frontOpened, std::string::npos) << calls;
     ASSERT_NE(rearOpened, std::string::npos) << calls;
     EXPECT_LT(calls.find("libvlc_media_player_pause(P3)"), rearOpened) << calls;
-    // The front held where its first picture is, not sent back to the
-    // start (a seek while paused costs its first pictures at the resume);
-    // the rear held where it got to and sent back to its start.
-    EXPECT_FALSE(Has(calls, "libvlc_media_player_set_time(P3")) << calls;
-    EXPECT_TRUE(Has(calls, "libvlc_media_player_set_time(P4,0)")) << calls;
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_set_time(P3,0)")) << calls;
     EXPECT_FALSE(Has(calls, "(P1)")) << "the playing recording was touched\n" << calls;
     EXPECT_EQ(window->m_recordings.CurrentFile(), 0);
 

@@ -333,12 +333,6 @@ libvlc_time_t libvlc_media_player_get_time(libvlc_media_player_t* player) {
     return state().time;
 }
 
-// Every player shows pictures as soon as it plays.
-unsigned libvlc_media_player_has_vout(libvlc_media_player_t* player) {
-    record("libvlc_media_player_has_vout", name(player));
-    return 1;
-}
-
 void libvlc_media_player_set_time(libvlc_media_player_t* player, libvlc_time_t time) {
     record("libvlc_media_player_set_time", name(player), time);
 }
