@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -119,10 +120,11 @@ std::vector<double> PictureOffsets(const Phase& phase, const std::vector<Picture
 
 // Last picture of the recording before `boundary` to the first from it on,
 // and when each came against the moment the window had started the next
-// recording's players (`endUs`, 0: none seen), so that a stall can be told
-// apart: the old recording's last picture early, or the new one's first late.
+// recording's players (the latest of `startsUs` before that first picture),
+// so that a stall can be told apart: the old recording's last picture
+// early, or the new one's first late.
 void PrintStall(const char* surface, int change, int boundary,
-                const std::vector<PictureChange>& changes, int64_t endUs) {
+                const std::vector<PictureChange>& changes, const std::vector<int64_t>& startsUs) {
     const PictureChange* last = nullptr;
     const PictureChange* first = nullptr;
     for (const PictureChange& c : changes) {
@@ -137,10 +139,13 @@ void PrintStall(const char* surface, int change, int boundary,
     }
     std::printf("stall    %-5s change %d: %6.1f ms (frame %d to %d)", surface, change,
                 static_cast<double>(first->us - last->us) / 1000.0, last->frame, first->frame);
-    if (endUs > 0)
+    const auto after = std::upper_bound(startsUs.begin(), startsUs.end(), first->us);
+    if (after != startsUs.begin()) {
+        const int64_t startUs = *std::prev(after);
         std::printf(", last %+7.1f ms and first %+7.1f ms from the start",
-                    static_cast<double>(last->us - endUs) / 1000.0,
-                    static_cast<double>(first->us - endUs) / 1000.0);
+                    static_cast<double>(last->us - startUs) / 1000.0,
+                    static_cast<double>(first->us - startUs) / 1000.0);
+    }
     std::printf("\n");
 }
 
@@ -185,10 +190,10 @@ int Run(const QString& card, bool changesOnly) {
     });
     switchPoll.start(2);
     // When the window had handled each end report of the front player: the
-    // new recording's players were told to play just before.
-    std::vector<int64_t> endUs;
+    // next recording's players were told to play just before. In time order.
+    std::vector<int64_t> startsUs;
     QObject::connect(&window.Playback(), &kolvex::CPlaybackController::nextWanted, &window,
-                     [&] { endUs.push_back(SteadyUs()); });
+                     [&] { startsUs.push_back(SteadyUs()); });
     // The players' times at each front tick, as the rear follower measures
     // them: the front's report against the rear's last one carried on at
     // its rate. Both players' own clocks move in quarter-second steps, each
@@ -273,11 +278,8 @@ int Run(const QString& card, bool changesOnly) {
                 playback.RearFollower().Seeks(), playback.RearFollower().Nudges());
     for (int change = 1; change <= 5; ++change) {
         const int boundary = change * kFramesPerRecording;
-        const int64_t end = static_cast<size_t>(change) <= endUs.size()
-                                ? endUs[static_cast<size_t>(change - 1)]
-                                : 0;
-        PrintStall("front", change, boundary, frontPictures, end);
-        PrintStall("rear", change, boundary, rearPictures, end);
+        PrintStall("front", change, boundary, frontPictures, startsUs);
+        PrintStall("rear", change, boundary, rearPictures, startsUs);
         const auto first =
             std::find_if(frontPictures.begin(), frontPictures.end(),
                          [&](const PictureChange& c) { return c.frame >= boundary; });
