@@ -4,6 +4,7 @@
 
 #include "clip_export.h"
 #include "map_view_link.h"
+#include "opengl_renderer.h"
 #include "screen_saver_inhibitor.h"
 #include "window_messages.h"
 
@@ -31,8 +32,10 @@ CKolvexDlg::CKolvexDlg() : CKolvexDlg(Options{}) {}
 
 namespace {
 
-// The libVLC library file the players load.
+// The libVLC library file the players load. The players' way of drawing
+// is chosen first: it holds for every player made from then on.
 QByteArray VlcLibraryFor(const CKolvexDlg::Options& options) {
+    ChoosePlayerDrawing();
     if (!options.vlcLibrary.isEmpty())
         return NativePath(options.vlcLibrary);
     const QByteArray fromEnvironment = qgetenv("KOLVEX_LIBVLC");

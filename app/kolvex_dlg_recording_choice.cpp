@@ -151,7 +151,10 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
             m_playback.OpenFront(m_strCurrentFile, listedLength);
             OpenRearRecording(index);
         }
-        m_playback.PlayFront();
+        if (swapped.front)
+            m_playback.PlaySwappedInFront();
+        else
+            m_playback.PlayFront();
         m_playback.RestartRateOverlay();
         // The window takes the new recording at once: libVLC's report of a
         // decoded picture still comes a few hundred milliseconds before the

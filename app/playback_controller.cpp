@@ -122,6 +122,14 @@ void CPlaybackController::PlayFront() {
     RestartFollowing();
 }
 
+void CPlaybackController::PlaySwappedInFront() {
+    if (m_frontPlayer.m_bUsable) {
+        m_frontPlayer.Play();
+        m_frontPlayer.SetTime(0);
+    }
+    RestartFollowing();
+}
+
 void CPlaybackController::PauseFront() {
     if (m_frontPlayer.m_bUsable)
         m_frontPlayer.Pause();

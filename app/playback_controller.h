@@ -69,6 +69,13 @@ public:
 
     // Transport; each step only on a usable player.
     void PlayFront();
+    // The front player swapped in from the prepared pair plays from its
+    // first picture. It was sent there while paused, and libVLC starts a
+    // clock resumed from such a seek at once, while its decoder has not
+    // started: the first pictures of a 1080p recording came too late and
+    // were dropped. Sought to the start once more as it plays, it waits
+    // for its first picture as any seek does and shows every one.
+    void PlaySwappedInFront();
     void PauseFront();
     void PlayRear();
     void PauseRear();

@@ -5,8 +5,10 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <atomic>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,7 +21,12 @@ namespace {
 // is a marquee, not an on-screen message, and stays.
 const char* const kArguments[] = {"-I", "dummy", "--ignore-config", "--plugin-path=./plugins",
                                   "--no-osd"};
-constexpr int kArgumentCount = static_cast<int>(std::size(kArguments));
+// Without OpenGL: no OpenGL or OpenGL ES output can open, so libVLC takes
+// the next X output; no hardware decoder is tried. The player's own "vout"
+// cannot be chosen: setting its X window clears it.
+const char* const kWithoutOpenGl[] = {"--gl=none", "--gles2=none", "--avcodec-hw=none"};
+
+std::atomic<bool> g_drawWithoutOpenGl{false};
 
 // Attached in this order. libvlc_MediaStateChanged is a media event; attaching
 // it to the player's manager is harmless and keeps the order callers expect.
@@ -80,6 +87,14 @@ constexpr int kMarqueeForever = -1;
 // signature, taken from the header without linking against it.
 #define KOLVEX_VLC(name) reinterpret_cast<decltype(&::name)>(Lookup(#name))
 
+void CVlcPlayer::SetDrawWithoutOpenGl(bool on) {
+    g_drawWithoutOpenGl = on;
+}
+
+bool CVlcPlayer::DrawsWithoutOpenGl() {
+    return g_drawWithoutOpenGl;
+}
+
 CVlcPlayer::CVlcPlayer(const char* libraryName) {
     m_hLibrary = libraryName ? dlopen(libraryName, RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (!m_hLibrary) {
@@ -126,7 +141,11 @@ bool CVlcPlayer::CreateInstanceAndPlayer() {
     if (!createInstance || !createPlayer || !eventManager) {
         return false;
     }
-    m_pInstance = createInstance(kArgumentCount, kArguments);
+    std::vector<const char*> arguments(std::begin(kArguments), std::end(kArguments));
+    if (g_drawWithoutOpenGl) {
+        arguments.insert(arguments.end(), std::begin(kWithoutOpenGl), std::end(kWithoutOpenGl));
+    }
+    m_pInstance = createInstance(static_cast<int>(arguments.size()), arguments.data());
     if (!m_pInstance) {
         return false;
     }

@@ -25,6 +25,15 @@ public:
     explicit CVlcPlayer(const char* libraryName = kDefaultLibrary);
     ~CVlcPlayer();
 
+    // For players made from now on: draw through X's shared memory instead
+    // of OpenGL, and decode in software. Meant for a display whose OpenGL
+    // is itself drawn by the processor (no graphics driver: a virtual
+    // machine, a remote desktop), where libVLC's OpenGL output cannot keep
+    // up with a 1080p picture and its search for a hardware decoder costs
+    // hundreds of milliseconds at every opening.
+    static void SetDrawWithoutOpenGl(bool on);
+    static bool DrawsWithoutOpenGl();
+
     CVlcPlayer(const CVlcPlayer&) = delete;
     CVlcPlayer& operator=(const CVlcPlayer&) = delete;
 
