@@ -32,10 +32,10 @@ CKolvexDlg::CKolvexDlg() : CKolvexDlg(Options{}) {}
 
 namespace {
 
-// The libVLC library file the players load. The players' way of drawing
-// is chosen first: it holds for every player made from then on.
+// The libVLC library file the players load. How the players decode is
+// chosen first: it holds for every player made from then on.
 QByteArray VlcLibraryFor(const CKolvexDlg::Options& options) {
-    ChoosePlayerDrawing();
+    ChoosePlayerDecoding();
     if (!options.vlcLibrary.isEmpty())
         return NativePath(options.vlcLibrary);
     const QByteArray fromEnvironment = qgetenv("KOLVEX_LIBVLC");

@@ -143,7 +143,7 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
                 m_strRearFile = rear;
                 ShowRearSurface();
                 m_rearVideo.SwapSurfaces();
-                m_playback.PlayRear();
+                m_playback.PlaySwappedInRear();
             } else {
                 OpenRearRecording(index);
             }

@@ -33,17 +33,17 @@ QByteArray DisplayRenderer() {
     return renderer;
 }
 
-void ChoosePlayerDrawing() {
+void ChoosePlayerDecoding() {
     static bool chosen = false;
     if (chosen)
         return;
     chosen = true;
-    const QByteArray forced = qgetenv("KOLVEX_VLC_OPENGL");
+    const QByteArray forced = qgetenv("KOLVEX_VLC_HW_DECODING");
     if (forced == "0" || forced == "1") {
-        CVlcPlayer::SetDrawWithoutOpenGl(forced == "0");
+        CVlcPlayer::SetSoftwareDecodingOnly(forced == "0");
         return;
     }
-    CVlcPlayer::SetDrawWithoutOpenGl(IsSoftwareRenderer(DisplayRenderer()));
+    CVlcPlayer::SetSoftwareDecodingOnly(IsSoftwareRenderer(DisplayRenderer()));
 }
 
 } // namespace kolvex

@@ -1,9 +1,9 @@
-// Whether the display's OpenGL is drawn by the processor. libVLC's OpenGL
-// output is what it picks on X; where no graphics driver stands behind it
-// (a virtual machine, a remote desktop, a virtual X server) every picture
-// is scaled and drawn in software, and two 1080p pictures at 30 a second
-// no longer keep their times. The players draw through X's shared memory
-// there instead.
+// Whether the display's OpenGL is drawn by the processor. Where no graphics
+// driver stands behind it (a virtual machine, a remote desktop, a virtual X
+// server) there is no hardware decoder either, and libVLC's search for one
+// sets up OpenGL twice at every opening, each time in software, while the
+// recording before it still plays: the players decode in software there
+// without searching.
 #pragma once
 
 #include <QByteArray>
@@ -17,9 +17,9 @@ bool IsSoftwareRenderer(const QByteArray& renderer);
 // no OpenGL context can be made there. Needs the QGuiApplication.
 QByteArray DisplayRenderer();
 
-// Once per process, before the first player is made: players draw without
-// OpenGL where it is drawn in software. KOLVEX_VLC_OPENGL=1 keeps OpenGL,
-// =0 drops it, whatever the renderer.
-void ChoosePlayerDrawing();
+// Once per process, before the first player is made: software decoding
+// only where OpenGL is drawn in software. KOLVEX_VLC_HW_DECODING=1 lets
+// libVLC look for a hardware decoder, =0 never, whatever the renderer.
+void ChoosePlayerDecoding();
 
 } // namespace kolvex

@@ -142,6 +142,14 @@ void CPlaybackController::PlayRear() {
     RestartFollowing();
 }
 
+void CPlaybackController::PlaySwappedInRear() {
+    if (m_rearPlayer.m_bUsable) {
+        m_rearPlayer.Play();
+        m_rearPlayer.SetTime(0);
+    }
+    RestartFollowing();
+}
+
 void CPlaybackController::PauseRear() {
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.Pause();

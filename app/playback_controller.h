@@ -69,13 +69,15 @@ public:
 
     // Transport; each step only on a usable player.
     void PlayFront();
-    // The front player swapped in from the prepared pair plays from its
-    // first picture. It was sent there while paused, and libVLC starts a
-    // clock resumed from such a seek at once, while its decoder has not
-    // started: the first pictures of a 1080p recording came too late and
-    // were dropped. Sought to the start once more as it plays, it waits
-    // for its first picture as any seek does and shows every one.
+    // The players swapped in from the prepared pair play from their first
+    // picture. They were sent there while paused, and libVLC starts a clock
+    // resumed from such a seek at once, while the decoder has not started:
+    // the first pictures of a 1080p recording came too late and were
+    // dropped. Sought to the start once more as it plays, a player waits
+    // for its first picture as after any seek and shows every one; the rear
+    // one is started the same way, so that the two start together.
     void PlaySwappedInFront();
+    void PlaySwappedInRear();
     void PauseFront();
     void PlayRear();
     void PauseRear();

@@ -21,12 +21,11 @@ namespace {
 // is a marquee, not an on-screen message, and stays.
 const char* const kArguments[] = {"-I", "dummy", "--ignore-config", "--plugin-path=./plugins",
                                   "--no-osd"};
-// Without OpenGL: no OpenGL or OpenGL ES output can open, so libVLC takes
-// the next X output; no hardware decoder is tried. The player's own "vout"
-// cannot be chosen: setting its X window clears it.
-const char* const kWithoutOpenGl[] = {"--gl=none", "--gles2=none", "--avcodec-hw=none"};
+// Software decoding only: libVLC tries no hardware decoder, each of which
+// would set up an OpenGL output of its own to find that it has none.
+const char* const kSoftwareDecodingOnly[] = {"--avcodec-hw=none"};
 
-std::atomic<bool> g_drawWithoutOpenGl{false};
+std::atomic<bool> g_softwareDecodingOnly{false};
 
 // Attached in this order. libvlc_MediaStateChanged is a media event; attaching
 // it to the player's manager is harmless and keeps the order callers expect.
@@ -87,12 +86,12 @@ constexpr int kMarqueeForever = -1;
 // signature, taken from the header without linking against it.
 #define KOLVEX_VLC(name) reinterpret_cast<decltype(&::name)>(Lookup(#name))
 
-void CVlcPlayer::SetDrawWithoutOpenGl(bool on) {
-    g_drawWithoutOpenGl = on;
+void CVlcPlayer::SetSoftwareDecodingOnly(bool on) {
+    g_softwareDecodingOnly = on;
 }
 
-bool CVlcPlayer::DrawsWithoutOpenGl() {
-    return g_drawWithoutOpenGl;
+bool CVlcPlayer::DecodesInSoftwareOnly() {
+    return g_softwareDecodingOnly;
 }
 
 CVlcPlayer::CVlcPlayer(const char* libraryName) {
@@ -142,8 +141,9 @@ bool CVlcPlayer::CreateInstanceAndPlayer() {
         return false;
     }
     std::vector<const char*> arguments(std::begin(kArguments), std::end(kArguments));
-    if (g_drawWithoutOpenGl) {
-        arguments.insert(arguments.end(), std::begin(kWithoutOpenGl), std::end(kWithoutOpenGl));
+    if (g_softwareDecodingOnly) {
+        arguments.insert(arguments.end(), std::begin(kSoftwareDecodingOnly),
+                         std::end(kSoftwareDecodingOnly));
     }
     m_pInstance = createInstance(static_cast<int>(arguments.size()), arguments.data());
     if (!m_pInstance) {

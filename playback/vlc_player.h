@@ -25,14 +25,14 @@ public:
     explicit CVlcPlayer(const char* libraryName = kDefaultLibrary);
     ~CVlcPlayer();
 
-    // For players made from now on: draw through X's shared memory instead
-    // of OpenGL, and decode in software. Meant for a display whose OpenGL
-    // is itself drawn by the processor (no graphics driver: a virtual
-    // machine, a remote desktop), where libVLC's OpenGL output cannot keep
-    // up with a 1080p picture and its search for a hardware decoder costs
-    // hundreds of milliseconds at every opening.
-    static void SetDrawWithoutOpenGl(bool on);
-    static bool DrawsWithoutOpenGl();
+    // For players made from now on: decode in software only, without
+    // looking for a hardware decoder first. Meant for a display whose
+    // OpenGL is itself drawn by the processor (no graphics driver: a
+    // virtual machine, a remote desktop), where no hardware decoder exists
+    // and each opening's search for one sets up OpenGL twice over, which
+    // takes the processor from the recordings that play meanwhile.
+    static void SetSoftwareDecodingOnly(bool on);
+    static bool DecodesInSoftwareOnly();
 
     CVlcPlayer(const CVlcPlayer&) = delete;
     CVlcPlayer& operator=(const CVlcPlayer&) = delete;

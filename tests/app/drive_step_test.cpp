@@ -166,7 +166,10 @@ protected:
             sights.begin(), firstNext, [&](const Sight& s) { return s.frame == lastOld->frame; });
         std::printf("frame %d stood for %lld ms before frame %d\n", lastOld->frame,
                     static_cast<long long>(firstNext->ms - lastShown->ms), firstNext->frame);
-        EXPECT_LT(firstNext->frame, boundary + 6) << "the next one's first pictures were missed";
+        // The next recording shows from its first picture: none of its
+        // first ones is dropped as too late (the looks at the screen may
+        // miss one that stood for a single frame's time).
+        EXPECT_LE(firstNext->frame, boundary + 1) << "the next one's first pictures were dropped";
         // The instruments: the last recording's until its last picture, the
         // new one's from its first.
         EXPECT_EQ(lastShown->file, from);

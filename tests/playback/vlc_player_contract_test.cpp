@@ -73,6 +73,25 @@ TEST_F(VlcPlayerContract, ConstructionCreatesInstanceAndPlayerAtFullVolume) {
     EXPECT_EQ(player.m_strMediaPath, "");
 }
 
+// On a display whose OpenGL is drawn in software, players made from then on
+// decode in software without looking for a hardware decoder; players made
+// before keep theirs, and the choice can be taken back.
+TEST_F(VlcPlayerContract, PlayersMadeForSoftwareDecodingOnlyRuleOutHardwareDecoders) {
+    CVlcPlayer::SetSoftwareDecodingOnly(true);
+    { CVlcPlayer player(fake().path()); }
+    CVlcPlayer::SetSoftwareDecodingOnly(false);
+    { CVlcPlayer player(fake().path()); }
+    const std::string log = fake().log();
+    EXPECT_NE(log.find("libvlc_new(6,-I,dummy,--ignore-config,--plugin-path=./plugins,--no-osd,"
+                       "--avcodec-hw=none)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("libvlc_new(5,-I,dummy,--ignore-config,--plugin-path=./plugins,--no-osd)"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(CVlcPlayer::DecodesInSoftwareOnly());
+}
+
 TEST_F(VlcPlayerContract, DestructionReleasesEverythingItCreated) {
     {
         CVlcPlayer player(fake().path());
