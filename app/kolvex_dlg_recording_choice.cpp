@@ -151,9 +151,11 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
             m_playback.OpenFront(m_strCurrentFile, listedLength);
             OpenRearRecording(index);
         }
-        if (swapped.front)
+        // A prepared front player started ahead of the end, under the last
+        // picture, already plays.
+        if (swapped.front && !swapped.frontPlays)
             m_playback.PlaySwappedInFront();
-        else
+        else if (!swapped.front)
             m_playback.PlayFront();
         m_playback.RestartRateOverlay();
         // The window takes the new recording at once: libVLC's report of a

@@ -44,6 +44,22 @@ constexpr int64_t kPreloadLeadMs = 3000;
 // The pair swapped out is stopped this long after the new one plays, not
 // during the change itself: stopping a player waits for its threads.
 constexpr int kReleaseDelayMs = 300;
+// The rolling change. libVLC's reports of the front player's time come
+// about every 300 ms and foretell its end report to within a few
+// milliseconds; the last picture shows 35-55 ms before that report, and a
+// player started from a held first picture shows its first new one 90-150
+// ms after it is told to play (more on a busy machine). Waiting for the end
+// report to start the next recording left the picture standing for the sum
+// of the two. Instead, a report this close to the end (on the clock)...
+constexpr int64_t kRollingWindowMs = 700;
+// ...starts the prepared front player this long before the end, under the
+// shown picture and silent, so that its first picture comes about when the
+// last one's time is up...
+constexpr int64_t kRollLeadMs = 110;
+// ...and the window changes to it (raises its surface, starts the rear
+// player, switches the instruments) this long before the end: after the
+// last picture has shown, before the first new one is drawn.
+constexpr int64_t kRollingChangeAheadMs = 20;
 // The spare players' media counts lie far below any count a current player
 // reaches: a report of a spare player, or of one just swapped out, never
 // passes for one of the current recording.
@@ -61,7 +77,20 @@ const char* CPlaybackController::RateLabelAt(int index) {
 
 CPlaybackController::CPlaybackController(const QByteArray& vlcLibrary, QObject* parent)
     : QObject(parent), m_vlcLibrary(vlcLibrary), m_frontPlayer(vlcLibrary.constData()),
-      m_rearPlayer(vlcLibrary.constData()) {}
+      m_rearPlayer(vlcLibrary.constData()) {
+    for (QTimer* timer : {&m_rollTimer, &m_rollingChangeTimer}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    connect(&m_rollTimer, &QTimer::timeout, this, [this] { StartRolling(); });
+    connect(&m_rollingChangeTimer, &QTimer::timeout, this, [this] {
+        // Only while the recording still plays towards its end with a next
+        // one prepared; otherwise the end report decides, as always.
+        if (!FrontRunning() || m_preloadFront.isEmpty())
+            return;
+        HandleFrontEnd();
+    });
+}
 
 CPlaybackController::~CPlaybackController() = default;
 
@@ -131,6 +160,7 @@ void CPlaybackController::PlaySwappedInFront() {
 }
 
 void CPlaybackController::PauseFront() {
+    StopRollingOnPause();
     if (m_frontPlayer.m_bUsable)
         m_frontPlayer.Pause();
     RestartFollowing();
@@ -213,6 +243,7 @@ void CPlaybackController::ContinueAfterStop() {
 
 CPlaybackController::Suspension CPlaybackController::Suspend() {
     // A stopped player counts as not paused, as its flags say.
+    StopRollingOnPause();
     Suspension suspension;
     suspension.front = m_frontPlayer.m_bUsable && !m_frontPlayer.m_bPaused;
     suspension.rear = m_rearPlayer.m_bUsable && !m_rearPlayer.m_bPaused;
@@ -336,6 +367,8 @@ int64_t CPlaybackController::FrontLengthMs() {
 }
 
 void CPlaybackController::HandleFrontEnd() {
+    m_rollTimer.stop();
+    m_rollingChangeTimer.stop();
     m_pendingSeekMs.reset();
     if (!m_bAutoNext) {
         RestartFrontHeld();
@@ -383,6 +416,7 @@ bool CPlaybackController::event(QEvent* event) {
         m_rearFollower.OnFrontTime(wParam, RearFollows(wParam));
         emit frontTime(wParam);
         AskForPreload(wParam);
+        ScheduleRollingChange(wParam);
         break;
     case WM_REAR_TIME:
         if (m_nRearLengthMs <= 0)
@@ -537,7 +571,49 @@ void CPlaybackController::DropPreload() {
     ReleaseSpares();
 }
 
+void CPlaybackController::ScheduleRollingChange(int64_t frontMs) {
+    if (!m_bAutoNext || m_preloadFront.isEmpty() || !m_pFrontSpare || !m_pFrontSpare->m_bUsable ||
+        m_frontSpareHoldTimer.isActive() || !FrontRunning())
+        return;
+    const int64_t length = FrontLengthMs();
+    if (length <= 0 || frontMs > length)
+        return;
+    const auto left =
+        static_cast<int64_t>(static_cast<double>(length - frontMs) / RateAt(m_nRateIndex));
+    if (left > kRollingWindowMs)
+        return;
+    // Each report foretells the end anew; a player already started stays.
+    if (!m_bPreloadRolling)
+        m_rollTimer.start(static_cast<int>(std::max<int64_t>(0, left - kRollLeadMs)));
+    m_rollingChangeTimer.start(
+        static_cast<int>(std::max<int64_t>(0, left - kRollingChangeAheadMs)));
+}
+
+void CPlaybackController::StartRolling() {
+    if (m_bPreloadRolling || m_preloadFront.isEmpty() || !m_pFrontSpare ||
+        !m_pFrontSpare->m_bUsable || m_frontSpareHoldTimer.isActive() || !FrontRunning())
+        return;
+    // As PlaySwappedInFront: sought to the start once more as it plays, it
+    // waits for its first picture instead of dropping it.
+    m_pFrontSpare->Play();
+    m_pFrontSpare->SetTime(0);
+    m_bPreloadRolling = true;
+}
+
+void CPlaybackController::StopRollingOnPause() {
+    m_rollTimer.stop();
+    m_rollingChangeTimer.stop();
+    // A prepared player already running would play on under the paused
+    // picture: it goes, and the next one is prepared anew when the
+    // recording nears its end again.
+    if (m_bPreloadRolling)
+        DropPreload();
+}
+
 void CPlaybackController::ForgetPreload() {
+    m_rollTimer.stop();
+    m_rollingChangeTimer.stop();
+    m_bPreloadRolling = false;
     m_preloadFront.clear();
     m_preloadRear.clear();
     m_bRearPreloaded = false;
@@ -566,6 +642,7 @@ CPlaybackController::Swapped CPlaybackController::SwapInPreload(const QString& f
     CancelHolds();
     m_pendingSeekMs.reset();
     swapped.front = true;
+    swapped.frontPlays = m_bPreloadRolling;
     swapped.rear = m_bRearPreloaded && m_preloadRear == rearPath && m_pRearSpare &&
                    m_pRearSpare->m_bUsable && m_rearPlayer.m_bUsable;
     m_frontPlayer.SwapMediaWith(*m_pFrontSpare);

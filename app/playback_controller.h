@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -162,8 +163,14 @@ public:
     struct Swapped {
         bool front = false;
         bool rear = false;
+        // The front player already plays (a rolling change): it must not be
+        // started again.
+        bool frontPlays = false;
     };
     Swapped SwapInPreload(const QString& frontPath, const QString& rearPath);
+    // Whether the prepared front player was started ahead of the end
+    // (a rolling change): it plays, silent, under the shown picture.
+    bool PreloadRolls() const { return m_bPreloadRolling; }
     // What the end of the front and rear recordings do, as when their
     // report arrives: without auto play next, the front recording is held
     // at its start (heldAtStart); with it, nextWanted asks the window for
@@ -216,6 +223,10 @@ private:
     void AskForPreload(int64_t frontMs);
     void ReleaseSpares();
     void ForgetPreload();
+    // The rolling change (see ScheduleRollingChange in the source).
+    void ScheduleRollingChange(int64_t frontMs);
+    void StartRolling();
+    void StopRollingOnPause();
 
     // The posters first: they outlive the players that call them.
     CPlayerEventPoster m_frontPoster{this, CPlayerEventPoster::Role::Front};
@@ -256,6 +267,12 @@ private:
     int m_nRearSpareHoldTicks = 0;
     // Stops the pair that was swapped out, once the new one plays.
     QBasicTimer m_releaseTimer;
+    // The rolling change: when the prepared front player starts, and when
+    // the window changes to it, both counted back from the end that the
+    // front player's last report foretells.
+    QTimer m_rollTimer;
+    QTimer m_rollingChangeTimer;
+    bool m_bPreloadRolling = false;
 };
 
 } // namespace kolvex

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -257,6 +258,93 @@ TEST_F(PlaybackFlowTest, TheNextRecordingIsPreparedNearTheEndAndTakesOver) {
     QCoreApplication::postEvent(&window->Playback(),
                                 new CPlayerMessageEvent(WM_FRONT_END_REACHED, 1, FrontSerial()));
     EXPECT_TRUE(WaitFor([&] { return window->m_recordings.CurrentFile() == 0; }));
+}
+
+// In the last moments the prepared front player starts under the shown
+// picture, before the end report, and the window changes to it before that
+// report too: the picture does not stand still while the report comes and
+// then while the new player reaches its first picture. Started once, not
+// again at the change; the old recording's end report skips nothing.
+TEST_F(PlaybackFlowTest, TheNextRecordingStartsUnderTheLastPicturesAheadOfTheEnd) {
+    card.AddFile("DCIM/CAMR/MOVA002R.MP4", "rear");
+    OpenFolderAndWaitForStart();
+    const int64_t length = window->Playback().FrontLengthMs();
+    ASSERT_GT(length, 4000);
+    NewCalls();
+    QCoreApplication::postEvent(
+        &window->Playback(), new CPlayerMessageEvent(WM_PLAYER_TIME, length - 2000, FrontSerial()));
+    QCoreApplication::processEvents();
+    CallsAfterHold("P4");
+    EXPECT_FALSE(window->Playback().PreloadRolls()) << "started two seconds ahead";
+
+    const qint64 endedSerial = FrontSerial();
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    QCoreApplication::postEvent(
+        &window->Playback(), new CPlayerMessageEvent(WM_PLAYER_TIME, length - 400, FrontSerial()));
+    std::string calls;
+    ASSERT_TRUE(
+        WaitFor([&] { return Has(calls += NewCalls(), "libvlc_media_player_play(P3)"); }, 2000))
+        << calls;
+    // Started a little before the end, not at the report: what it plays
+    // under the shown picture is not seen.
+    EXPECT_GE(sinceReport.elapsed(), 200);
+    EXPECT_EQ(window->m_recordings.CurrentFile(), 0) << "changed before the last pictures";
+    EXPECT_TRUE(window->Playback().PreloadRolls());
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_set_time(P3,0)")) << calls;
+    EXPECT_FALSE(Has(calls, "(P4)")) << "the rear started ahead of the change\n" << calls;
+
+    ASSERT_TRUE(WaitFor([&] { return window->m_recordings.CurrentFile() == 1; }, 2000))
+        << "no change without the end report";
+    calls = NewCalls();
+    EXPECT_FALSE(Has(calls, "libvlc_media_player_play(P3)")) << "started again\n" << calls;
+    EXPECT_FALSE(Has(calls, "libvlc_media_player_set_time(P3")) << calls;
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_play(P4)")) << calls;
+    EXPECT_TRUE(Has(calls, "libvlc_audio_set_volume(P3,200)")) << "still silent\n" << calls;
+
+    QCoreApplication::postEvent(&window->Playback(),
+                                new CPlayerMessageEvent(WM_FRONT_END_REACHED, 1, endedSerial));
+    QTest::qWait(50);
+    EXPECT_EQ(window->m_recordings.CurrentFile(), 1);
+}
+
+// A pause in the last moments: the prepared player does not start under
+// the paused picture, or stops if it had; no change comes without the end.
+TEST_F(PlaybackFlowTest, APauseInTheLastMomentsKeepsTheNextRecordingFromStarting) {
+    OpenFolderAndWaitForStart();
+    const int64_t length = window->Playback().FrontLengthMs();
+    for (const bool afterStart : {false, true}) {
+        SCOPED_TRACE(afterStart ? "paused after the prepared player started"
+                                : "paused before the prepared player started");
+        window->PlayRecording(0, CKolvexDlg::PlayStart::List);
+        WaitForListOpen();
+        QCoreApplication::postEvent(
+            &window->Playback(),
+            new CPlayerMessageEvent(WM_PLAYER_TIME, length - 2000, FrontSerial()));
+        QCoreApplication::processEvents();
+        CallsAfterHold("P3");
+        QCoreApplication::postEvent(
+            &window->Playback(),
+            new CPlayerMessageEvent(WM_PLAYER_TIME, length - 400, FrontSerial()));
+        QCoreApplication::processEvents();
+        std::string calls;
+        if (afterStart) {
+            ASSERT_TRUE(WaitFor(
+                [&] { return Has(calls += NewCalls(), "libvlc_media_player_play(P3)"); }, 2000));
+        }
+        ASSERT_TRUE(window->Playback().FrontRunning());
+        window->OnPlayPause();
+        QTest::qWait(600);
+        calls += NewCalls();
+        EXPECT_FALSE(window->Playback().FrontRunning());
+        EXPECT_FALSE(window->Playback().PreloadRolls());
+        EXPECT_EQ(window->m_recordings.CurrentFile(), 0) << calls;
+        if (afterStart) {
+            EXPECT_TRUE(Has(calls, "libvlc_media_player_stop(P3)")) << calls;
+        } else {
+            EXPECT_FALSE(Has(calls, "libvlc_media_player_play(P3)")) << calls;
+        }
+    }
 }
 
 // What drops the prepared recording: it is stopped, and the end opens the
