@@ -164,8 +164,11 @@ void CKolvexDlg::PlayRecording(int index, PlayStart start) {
         // picture while the list and the instruments lagged behind. After a
         // prepared pair was raised, the next turn of the event loop: the
         // players start first, not after the recording's data was read.
+        // A front player started ahead of the end may show its first
+        // picture any moment now: the window switches at once, with the
+        // raise.
         m_nChangeAwaitsPicture = index;
-        if (swapped.front)
+        if (swapped.front && !swapped.frontPlays)
             QTimer::singleShot(0, this, [this] { CompleteChangeOfRecording(); });
         else
             CompleteChangeOfRecording();
