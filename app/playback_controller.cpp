@@ -193,6 +193,14 @@ void CPlaybackController::RestartFollowing() {
 bool CPlaybackController::RearFollows(int64_t frontMs) {
     if (!FrontRunning() || !RearRunning() || m_rearHoldTimer.isActive())
         return false;
+    // Nor while the next recording is prepared (its last 3 s): opening a
+    // second pair of players takes the processor for a while, the players'
+    // times then tell little of their pictures, and a nudge begun or kept
+    // up there carried the rear picture up to five frames ahead by the
+    // end, where it stood while the front one played on. Left alone, the
+    // two ended within a frame of each other.
+    if (!m_preloadFront.isEmpty())
+        return false;
     // The rear's length is asked when the rear reports its own time, not
     // at every front tick.
     return m_nRearLengthMs > 0 && frontMs + kRearEndMarginMs < m_nRearLengthMs;
@@ -547,6 +555,9 @@ void CPlaybackController::Preload(const QString& frontPath, int64_t listedLength
     m_frontSpareHoldTimer.start(kHoldPollMs, this);
     if (m_pRearSpare->m_bUsable)
         m_pRearSpare->SetWindow(rearSurface);
+    // The rear is no longer corrected (RearFollows): a nudge under way
+    // ends now.
+    RestartFollowing();
 }
 
 void CPlaybackController::PreloadRear() {

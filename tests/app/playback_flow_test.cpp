@@ -609,6 +609,41 @@ TEST_F(PlaybackFlowTest, ANudgedRearGoesBackToTheFrontsRateWhenItsEndNears) {
     EXPECT_FALSE(Has(calls, "libvlc_media_player_set_rate(P1")) << calls;
 }
 
+// Nor is it corrected while the next recording is prepared: a nudge under
+// way ends, and no new one starts however far behind the rear seems.
+TEST_F(PlaybackFlowTest, TheRearIsLeftAloneWhileTheNextRecordingIsPrepared) {
+    OpenFolderAndWaitForStart();
+    const int64_t length = window->Playback().FrontLengthMs();
+    // The rear recording as long as the front one: its own end is not near.
+    fake().setTimes(length, 1000);
+    const auto report = [&](PlayerMessage message, qint64 ms) {
+        const qint64 serial =
+            message == WM_REAR_TIME ? window->m_rearPlayer.m_nMediaSerial.load() : FrontSerial();
+        QCoreApplication::postEvent(&window->Playback(),
+                                    new CPlayerMessageEvent(message, ms, serial));
+        QCoreApplication::processEvents();
+    };
+    NewCalls();
+    for (int tick = 0; tick < 6; ++tick) {
+        report(WM_REAR_TIME, 1000 + tick * 250);
+        report(WM_PLAYER_TIME, 1080 + tick * 250);
+    }
+    ASSERT_TRUE(Has(NewCalls(), "libvlc_media_player_set_rate(P2,1.08)"));
+
+    report(WM_REAR_TIME, length - 2080);
+    report(WM_PLAYER_TIME, length - 2000);
+    ASSERT_FALSE(window->Playback().PreloadedFront().isEmpty());
+    std::string calls = NewCalls();
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_set_rate(P2,1)\n")) << calls;
+    for (int tick = 1; tick < 6; ++tick) {
+        report(WM_REAR_TIME, length - 2080 + tick * 250);
+        report(WM_PLAYER_TIME, length - 2000 + tick * 250);
+    }
+    calls = NewCalls();
+    EXPECT_FALSE(Has(calls, "set_rate(P2,1.08)")) << calls;
+    EXPECT_FALSE(Has(calls, "set_time(P2")) << calls;
+}
+
 TEST_F(PlaybackFlowTest, APlayerErrorIsShownOnceAndPlaybackGoesOn) {
     OpenFolderAndWaitForStart();
     NewCalls();
