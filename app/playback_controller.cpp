@@ -357,10 +357,14 @@ void CPlaybackController::ApplyPendingSeek() {
     const int64_t target = *m_pendingSeekMs;
     m_pendingSeekMs.reset();
     DropPreload();
-    if (m_frontPlayer.m_bUsable)
+    if (m_frontPlayer.m_bUsable) {
         m_frontPlayer.SetTime(target);
-    if (m_rearPlayer.m_bUsable)
+        m_frontLanding.Expect(target, m_frontPlayer.m_nMediaSerial);
+    }
+    if (m_rearPlayer.m_bUsable) {
         m_rearPlayer.SetTime(target);
+        m_rearLanding.Expect(target, m_rearPlayer.m_nMediaSerial);
+    }
     RestartFollowing();
     emit seekApplied(target);
 }
@@ -418,7 +422,12 @@ bool CPlaybackController::event(QEvent* event) {
     const CVlcPlayer& player = rear ? m_rearPlayer : m_frontPlayer;
     if (!IsCurrent(event, player))
         return true;
-    const qint64 wParam = static_cast<CPlayerMessageEvent*>(event)->m_nWParam;
+    const auto* message = static_cast<CPlayerMessageEvent*>(event);
+    const qint64 wParam = message->m_nWParam;
+    if (type == WM_PLAYER_TIME && m_frontLanding.IsStale(wParam, message->m_nLParam))
+        return true;
+    if (type == WM_REAR_TIME && m_rearLanding.IsStale(wParam, message->m_nLParam))
+        return true;
     switch (type) {
     case WM_PLAYER_TIME:
         m_rearFollower.OnFrontTime(wParam, RearFollows(wParam));

@@ -14,6 +14,7 @@
 #include "rear_follower.h"
 
 #include "playback/qt/player_event_poster.h"
+#include "playback/seek_landing.h"
 #include "playback/vlc_player.h"
 
 #include <QBasicTimer>
@@ -237,6 +238,12 @@ private:
     CVlcPlayer m_frontPlayer;
     CVlcPlayer m_rearPlayer;
     CRearFollower m_rearFollower{m_rearPlayer};
+    // Reports of the time played before a seek took effect are dropped:
+    // read as the new time they would move the slider back and forth,
+    // prepare the next recording after a seek back from its last seconds
+    // and hand the rear follower offsets of seconds.
+    CSeekLanding m_frontLanding;
+    CSeekLanding m_rearLanding;
     int64_t m_nRearLengthMs = 0;
     std::function<int()> m_pictureHeight;
     int m_nRateIndex = kDefaultRateIndex;

@@ -644,6 +644,46 @@ TEST_F(PlaybackFlowTest, TheRearIsLeftAloneWhileTheNextRecordingIsPrepared) {
     EXPECT_FALSE(Has(calls, "set_time(P2")) << calls;
 }
 
+// libVLC seeks on its own thread and reports the time played before for a
+// while: such a report after a seek back from the last seconds must not
+// prepare the next recording again (which would also leave the rear
+// unfollowed for the rest of the recording), while the reports from where
+// the seek landed count as ever.
+TEST_F(PlaybackFlowTest, ATimeReportedBeforeASeekTookEffectIsNoTime) {
+    OpenFolderAndWaitForStart();
+    const std::string next = Front("MOVA0020.MP4").toStdString();
+    const int64_t length = window->Playback().FrontLengthMs();
+    fake().setTimes(length, 1000);
+    const auto report = [&](PlayerMessage message, qint64 ms) {
+        const qint64 serial =
+            message == WM_REAR_TIME ? window->m_rearPlayer.m_nMediaSerial.load() : FrontSerial();
+        QCoreApplication::postEvent(&window->Playback(),
+                                    new CPlayerMessageEvent(message, ms, serial));
+        QCoreApplication::processEvents();
+    };
+    report(WM_PLAYER_TIME, length - 1500);
+    ASSERT_TRUE(Has(CallsAfterHold("P3"), next));
+
+    window->Playback().SetPendingSeek(3000);
+    window->Playback().ApplyPendingSeek();
+    ASSERT_TRUE(window->Playback().PreloadedFront().isEmpty());
+    NewCalls();
+    report(WM_REAR_TIME, length - 1400);
+    report(WM_PLAYER_TIME, length - 1250);
+    QTest::qWait(50);
+    EXPECT_FALSE(Has(NewCalls(), next)) << "prepared again by the time before the seek";
+    EXPECT_TRUE(window->Playback().PreloadedFront().isEmpty());
+
+    // Landed: the rear 80 ms behind is followed again.
+    for (int tick = 0; tick < 6; ++tick) {
+        report(WM_REAR_TIME, 3000 + tick * 250);
+        report(WM_PLAYER_TIME, 3080 + tick * 250);
+    }
+    EXPECT_TRUE(Has(NewCalls(), "libvlc_media_player_set_rate(P2,1.08)"));
+    report(WM_PLAYER_TIME, length - 2000);
+    EXPECT_FALSE(window->Playback().PreloadedFront().isEmpty()) << "the end nears again";
+}
+
 TEST_F(PlaybackFlowTest, APlayerErrorIsShownOnceAndPlaybackGoesOn) {
     OpenFolderAndWaitForStart();
     NewCalls();
