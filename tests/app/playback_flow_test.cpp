@@ -86,6 +86,14 @@ protected:
         return kept;
     }
     qint64 FrontSerial() const { return window->m_frontPlayer.m_nMediaSerial; }
+    // A time report of the current front or rear media, handled at once.
+    void Report(PlayerMessage message, qint64 ms) {
+        const qint64 serial =
+            message == WM_REAR_TIME ? window->m_rearPlayer.m_nMediaSerial.load() : FrontSerial();
+        QCoreApplication::postEvent(&window->Playback(),
+                                    new CPlayerMessageEvent(message, ms, serial));
+        QCoreApplication::processEvents();
+    }
     // libVLC's report that the front player's picture shows.
     void ShowFirstPicture() {
         QCoreApplication::postEvent(&window->Playback(),
@@ -584,26 +592,19 @@ TEST_F(PlaybackFlowTest, TheOverlayIsAppliedElevenTimesMoreAndTheRearEndIsHeld) 
 // and start the next recording, ahead of the front.
 TEST_F(PlaybackFlowTest, ANudgedRearGoesBackToTheFrontsRateWhenItsEndNears) {
     OpenFolderAndWaitForStart();
-    const auto report = [&](PlayerMessage message, qint64 ms) {
-        const qint64 serial =
-            message == WM_REAR_TIME ? window->m_rearPlayer.m_nMediaSerial.load() : FrontSerial();
-        QCoreApplication::postEvent(&window->Playback(),
-                                    new CPlayerMessageEvent(message, ms, serial));
-        QCoreApplication::processEvents();
-    };
     NewCalls();
     // The rear 80 ms behind, tick after tick.
     for (int tick = 0; tick < 6; ++tick) {
-        report(WM_REAR_TIME, 1000 + tick * 250);
-        report(WM_PLAYER_TIME, 1080 + tick * 250);
+        Report(WM_REAR_TIME, 1000 + tick * 250);
+        Report(WM_PLAYER_TIME, 1080 + tick * 250);
     }
     std::string calls = NewCalls();
     ASSERT_TRUE(Has(calls, "libvlc_media_player_set_rate(P2,1.08)")) << calls;
     ASSERT_FALSE(Has(calls, "libvlc_media_player_set_rate(P2,1)\n")) << calls;
 
     const int64_t rearLength = window->m_rearPlayer.GetLength();
-    report(WM_REAR_TIME, rearLength - 420);
-    report(WM_PLAYER_TIME, rearLength - 340);
+    Report(WM_REAR_TIME, rearLength - 420);
+    Report(WM_PLAYER_TIME, rearLength - 340);
     calls = NewCalls();
     EXPECT_TRUE(Has(calls, "libvlc_media_player_set_rate(P2,1)\n")) << calls;
     EXPECT_FALSE(Has(calls, "libvlc_media_player_set_rate(P1")) << calls;
@@ -616,28 +617,21 @@ TEST_F(PlaybackFlowTest, TheRearIsLeftAloneWhileTheNextRecordingIsPrepared) {
     const int64_t length = window->Playback().FrontLengthMs();
     // The rear recording as long as the front one: its own end is not near.
     fake().setTimes(length, 1000);
-    const auto report = [&](PlayerMessage message, qint64 ms) {
-        const qint64 serial =
-            message == WM_REAR_TIME ? window->m_rearPlayer.m_nMediaSerial.load() : FrontSerial();
-        QCoreApplication::postEvent(&window->Playback(),
-                                    new CPlayerMessageEvent(message, ms, serial));
-        QCoreApplication::processEvents();
-    };
     NewCalls();
     for (int tick = 0; tick < 6; ++tick) {
-        report(WM_REAR_TIME, 1000 + tick * 250);
-        report(WM_PLAYER_TIME, 1080 + tick * 250);
+        Report(WM_REAR_TIME, 1000 + tick * 250);
+        Report(WM_PLAYER_TIME, 1080 + tick * 250);
     }
     ASSERT_TRUE(Has(NewCalls(), "libvlc_media_player_set_rate(P2,1.08)"));
 
-    report(WM_REAR_TIME, length - 2080);
-    report(WM_PLAYER_TIME, length - 2000);
+    Report(WM_REAR_TIME, length - 2080);
+    Report(WM_PLAYER_TIME, length - 2000);
     ASSERT_FALSE(window->Playback().PreloadedFront().isEmpty());
     std::string calls = NewCalls();
     EXPECT_TRUE(Has(calls, "libvlc_media_player_set_rate(P2,1)\n")) << calls;
     for (int tick = 1; tick < 6; ++tick) {
-        report(WM_REAR_TIME, length - 2080 + tick * 250);
-        report(WM_PLAYER_TIME, length - 2000 + tick * 250);
+        Report(WM_REAR_TIME, length - 2080 + tick * 250);
+        Report(WM_PLAYER_TIME, length - 2000 + tick * 250);
     }
     calls = NewCalls();
     EXPECT_FALSE(Has(calls, "set_rate(P2,1.08)")) << calls;
@@ -654,33 +648,26 @@ TEST_F(PlaybackFlowTest, ATimeReportedBeforeASeekTookEffectIsNoTime) {
     const std::string next = Front("MOVA0020.MP4").toStdString();
     const int64_t length = window->Playback().FrontLengthMs();
     fake().setTimes(length, 1000);
-    const auto report = [&](PlayerMessage message, qint64 ms) {
-        const qint64 serial =
-            message == WM_REAR_TIME ? window->m_rearPlayer.m_nMediaSerial.load() : FrontSerial();
-        QCoreApplication::postEvent(&window->Playback(),
-                                    new CPlayerMessageEvent(message, ms, serial));
-        QCoreApplication::processEvents();
-    };
-    report(WM_PLAYER_TIME, length - 1500);
+    Report(WM_PLAYER_TIME, length - 1500);
     ASSERT_TRUE(Has(CallsAfterHold("P3"), next));
 
     window->Playback().SetPendingSeek(3000);
     window->Playback().ApplyPendingSeek();
     ASSERT_TRUE(window->Playback().PreloadedFront().isEmpty());
     NewCalls();
-    report(WM_REAR_TIME, length - 1400);
-    report(WM_PLAYER_TIME, length - 1250);
+    Report(WM_REAR_TIME, length - 1400);
+    Report(WM_PLAYER_TIME, length - 1250);
     QTest::qWait(50);
     EXPECT_FALSE(Has(NewCalls(), next)) << "prepared again by the time before the seek";
     EXPECT_TRUE(window->Playback().PreloadedFront().isEmpty());
 
     // Landed: the rear 80 ms behind is followed again.
     for (int tick = 0; tick < 6; ++tick) {
-        report(WM_REAR_TIME, 3000 + tick * 250);
-        report(WM_PLAYER_TIME, 3080 + tick * 250);
+        Report(WM_REAR_TIME, 3000 + tick * 250);
+        Report(WM_PLAYER_TIME, 3080 + tick * 250);
     }
     EXPECT_TRUE(Has(NewCalls(), "libvlc_media_player_set_rate(P2,1.08)"));
-    report(WM_PLAYER_TIME, length - 2000);
+    Report(WM_PLAYER_TIME, length - 2000);
     EXPECT_FALSE(window->Playback().PreloadedFront().isEmpty()) << "the end nears again";
 }
 
