@@ -324,8 +324,9 @@ TEST_F(DriveStepTest, TheWholeDrivesRouteLiesUnderTheRecordingsPath) {
     // Some way into the recording, its blue path stands out on the route.
     QTest::qWait(4000);
     Screenshot(QStringLiteral("drive_group_route.png"));
-    // The trip panel: the recording's and the drive's figures, and the
-    // camera's clock against GPS time.
+    // The trip panel: the recording's and the drive's figures (this card
+    // carries no GPS time, so no camera clock line: camera_clock_window_test
+    // shows that one).
     QTest::keyClick(&window, Qt::Key_T);
     ASSERT_FALSE(window.m_pInfoPanel.isNull());
     QTest::qWait(200);
