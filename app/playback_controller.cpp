@@ -359,11 +359,11 @@ void CPlaybackController::ApplyPendingSeek() {
     DropPreload();
     if (m_frontPlayer.m_bUsable) {
         m_frontPlayer.SetTime(target);
-        m_frontLanding.Expect(target, m_frontPlayer.m_nMediaSerial);
+        m_frontLanding.Expect(target, m_frontPlayer.m_nMediaSerial, RateAt(m_nRateIndex));
     }
     if (m_rearPlayer.m_bUsable) {
         m_rearPlayer.SetTime(target);
-        m_rearLanding.Expect(target, m_rearPlayer.m_nMediaSerial);
+        m_rearLanding.Expect(target, m_rearPlayer.m_nMediaSerial, RateAt(m_nRateIndex));
     }
     RestartFollowing();
     emit seekApplied(target);

@@ -12,22 +12,24 @@ namespace kolvex {
 
 class CSeekLanding {
 public:
-    // A report this near the target is the seek's own (a seek lands on the
-    // picture asked for, give or take the reports' quarter-second steps).
+    // A report this near the target, in the recording's time at 1x, is
+    // the seek's own: a seek lands on the picture asked for, and the first
+    // report after it comes within a second or so. Faster rates reach
+    // further in that second.
     static constexpr int64_t kNearMs = 1000;
     // After this many reports elsewhere the seek counts as done wherever it
     // landed: libVLC takes well under a second to seek a local file.
     static constexpr int kMaxStaleReports = 8;
 
     // `media` names what the player plays (its media count): a report of
-    // another media is never this seek's business.
-    void Expect(int64_t targetMs, int64_t media) {
+    // another media is never this seek's business. `rate` is the player's.
+    void Expect(int64_t targetMs, int64_t media, double rate) {
         m_targetMs = targetMs;
         m_nMedia = media;
+        m_nNearMs =
+            rate > 1.0 ? static_cast<int64_t>(static_cast<double>(kNearMs) * rate) : kNearMs;
         m_nStale = 0;
     }
-    void Forget() { m_targetMs.reset(); }
-    bool Expecting() const { return m_targetMs.has_value(); }
 
     // True for a report of the time the player played before the seek.
     bool IsStale(int64_t reportedMs, int64_t media) {
@@ -38,7 +40,7 @@ public:
             return false;
         }
         const int64_t distance = reportedMs - *m_targetMs;
-        if ((distance < 0 ? -distance : distance) <= kNearMs || ++m_nStale > kMaxStaleReports) {
+        if ((distance < 0 ? -distance : distance) <= m_nNearMs || ++m_nStale > kMaxStaleReports) {
             m_targetMs.reset();
             return false;
         }
@@ -48,6 +50,7 @@ public:
 private:
     std::optional<int64_t> m_targetMs;
     int64_t m_nMedia = 0;
+    int64_t m_nNearMs = kNearMs;
     int m_nStale = 0;
 };
 
