@@ -27,12 +27,19 @@ RearStep CRearFollowRule::OnTick(int64_t frontMs, int64_t offsetMs) {
         return {};
     const int64_t offset = Median();
     const int64_t size = offset < 0 ? -offset : offset;
+    // A seek that left the rear player ahead aimed too far (a lead learnt
+    // from a report that was off): the lead shrinks by what it overshot,
+    // and the seek is made again with it. A busy machine leaves the rear
+    // behind, never ahead, so this cannot chase a lag; and as the lead only
+    // shrinks, it ends at the latest once the lead is spent.
+    bool overshot = false;
     if (m_bSought) {
         m_bSought = false;
+        overshot = offset < -kSeekAboveMs && m_seekLeadMs > 0;
         m_seekLeadMs = std::clamp<int64_t>(m_seekLeadMs + offset, 0, kMaxSeekLeadMs);
     }
     RearStep step;
-    if (size > kSeekAboveMs && !m_bSeekSpent) {
+    if (size > kSeekAboveMs && (!m_bSeekSpent || overshot)) {
         // What was measured before the seek says nothing about after it.
         m_offsets.clear();
         m_nudge = 0;

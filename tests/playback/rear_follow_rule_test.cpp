@@ -105,5 +105,22 @@ TEST(RearFollowRule, LearnsHowFarAheadASeekMustAim) {
     EXPECT_LE(rule.SeekLeadMs(), CRearFollowRule::kMaxSeekLeadMs);
 }
 
+// A lead learnt from a report that was off sends the rear player ahead at
+// the next start: that seek is put right at once with the smaller lead,
+// instead of leaving the rear a second ahead, nudged slower, for the
+// whole start. Once the lead is spent, a rear player still ahead is nudged.
+TEST(RearFollowRule, ASeekThatOvershotIsMadeAgainWithASmallerLead) {
+    CRearFollowRule rule;
+    rule.Restart(1.0);
+    Follow(rule, {800, 800, 800}); // seek to the front's time ...
+    Follow(rule, {900, 900, 900}); // ... and a report said 900 ms behind
+    ASSERT_EQ(rule.SeekLeadMs(), 900);
+    rule.Restart(1.0);
+    EXPECT_EQ(
+        Follow(rule, {300, 300, 300, -700, -700, -700, -400, -400, -400, -400, -400, -400}),
+        (std::vector<std::string>{"2:seek:11400", "5:seek:11450", "8:seek:12000", "11:rate:0.92"}));
+    EXPECT_EQ(rule.SeekLeadMs(), 0);
+}
+
 } // namespace
 } // namespace kolvex
