@@ -28,9 +28,8 @@
 #include "map/view/web_engine_setup.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -73,15 +72,30 @@ double Percentile(std::vector<double> values, double p) {
     return values[at];
 }
 
+// The window's event loop, run as the program runs it, until `done` holds
+// (asked every 5 ms) or `timeoutMs` passed. QTest::qWait would not do:
+// it handles what is pending and then sleeps up to 10 ms, so the players'
+// reports and the window's own timers (those that start the next
+// recording ahead of the end among them) would come up to 10 ms late.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer wait;
-    wait.start();
-    while (!done()) {
-        if (wait.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+void Spin(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void PrintOffsets(const char* kind, const std::string& phase, const std::vector<double>& signedMs) {
@@ -170,7 +184,7 @@ int Run(const QString& card, bool changesOnly) {
         std::fprintf(stderr, "no pictures within 30 s\n");
         return 1;
     }
-    QTest::qWait(1000);
+    Spin(1000);
     const auto area = [](QWidget& surface) {
         return QRect(surface.mapToGlobal(QPoint(0, 0)), surface.size());
     };
@@ -212,7 +226,7 @@ int Run(const QString& card, bool changesOnly) {
     std::vector<Phase> phases;
     const auto measure = [&](const std::string& name, int ms, double rate) {
         phases.push_back({name, SteadyUs(), 0, rate});
-        QTest::qWait(ms);
+        Spin(ms);
         phases.back().toUs = SteadyUs();
     };
     const auto seek = [&](int64_t targetMs) {
@@ -230,27 +244,27 @@ int Run(const QString& card, bool changesOnly) {
         // pictures settle to, not the seek itself.
         for (int i = 0; i < 10; ++i) {
             seek(15'000 + i * 13'000);
-            QTest::qWait(1000);
+            Spin(1000);
             measure("seeks", 2000, 1.0);
         }
         seek(20'000);
-        QTest::qWait(1500);
+        Spin(1500);
         playback.ChangeRate(-5);
-        QTest::qWait(1000);
+        Spin(1000);
         measure("0.5x", 12'000, playback.RateAt(playback.RateIndex()));
         playback.ChangeRate(+10);
-        QTest::qWait(1000);
+        Spin(1000);
         measure("2x", 12'000, playback.RateAt(playback.RateIndex()));
         playback.ChangeRate(-5);
     }
     for (int change = 1; change <= 5; ++change) {
         seek(playback.FrontLengthMs() - 5000);
-        QTest::qWait(1500);
+        Spin(1500);
         phases.push_back({"changes", SteadyUs(), 0, 1.0});
         const int boundary = change * kFramesPerRecording;
         if (!WaitFor([&] { return watcher.LastFront() >= boundary; }, 20'000))
             std::fprintf(stderr, "change %d not seen\n", change);
-        QTest::qWait(8000);
+        Spin(8000);
         phases.back().toUs = SteadyUs();
     }
     watcher.Stop();
