@@ -12,7 +12,8 @@
 #        recording only). The card is written once into BUILD_DIR/drive-card
 #        (several minutes of encoding) and kept. KOLVEX_DRIVE_BENCH names
 #        another build of the benchmark program (an earlier player's, to
-#        compare).
+#        compare). KOLVEX_BENCH_MAP=0 measures the window with the map
+#        switched off.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="$(realpath "${1:-build}")"
@@ -35,8 +36,8 @@ for ((i = 0; i < runs; i++)); do
     home="$work/home-$i"
     mkdir -p "$home"
     # A settings file in the starting folder is the one the player uses.
-    printf '[UI]\nMAP_ENABLE=1\n[WINPOS]\nLEFT=0\nTOP=0\nRIGHT=%d\nBOTTOM=%d\n' \
-        "${size%x*}" "${size#*x}" >"$home/Kolvex.ini"
+    printf '[UI]\nMAP_ENABLE=%d\n[WINPOS]\nLEFT=0\nTOP=0\nRIGHT=%d\nBOTTOM=%d\n' \
+        "${KOLVEX_BENCH_MAP:-1}" "${size%x*}" "${size#*x}" >"$home/Kolvex.ini"
     echo "run $((i + 1)) of $runs, window $size"
     (cd "$home" && HOME="$home" "$bench" "$card" $only 2>/dev/null)
 done
