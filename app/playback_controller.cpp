@@ -115,6 +115,7 @@ void CPlaybackController::Attach(CVlcPlayer::WindowHandle frontSurface,
 }
 
 void CPlaybackController::OpenFront(const QString& path, int64_t listedLengthMs) {
+    m_pairedStart.Release();
     CancelHolds();
     DropPreload();
     // A seek meant for the last recording is not one for this.
@@ -130,6 +131,7 @@ void CPlaybackController::SetFrontWindow(CVlcPlayer::WindowHandle surface) {
 }
 
 void CPlaybackController::OpenRear(const QString& path, CVlcPlayer::WindowHandle surface) {
+    m_pairedStart.Release();
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.SetWindow(surface);
     m_rearPlayer.OpenMedia(NativePath(path).constData());
@@ -138,6 +140,7 @@ void CPlaybackController::OpenRear(const QString& path, CVlcPlayer::WindowHandle
 }
 
 void CPlaybackController::DropRear(CVlcPlayer::WindowHandle surface) {
+    m_pairedStart.Release();
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.Stop();
     m_rearPlayer.Recreate();
@@ -146,12 +149,14 @@ void CPlaybackController::DropRear(CVlcPlayer::WindowHandle surface) {
 }
 
 void CPlaybackController::PlayFront() {
+    m_pairedStart.Release();
     if (m_frontPlayer.m_bUsable)
         m_frontPlayer.Play();
     RestartFollowing();
 }
 
 void CPlaybackController::PlaySwappedInFront() {
+    m_pairedStart.Release();
     if (m_frontPlayer.m_bUsable) {
         m_frontPlayer.Play();
         m_frontPlayer.SetTime(0);
@@ -160,6 +165,7 @@ void CPlaybackController::PlaySwappedInFront() {
 }
 
 void CPlaybackController::PauseFront() {
+    m_pairedStart.Release();
     StopRollingOnPause();
     if (m_frontPlayer.m_bUsable)
         m_frontPlayer.Pause();
@@ -167,12 +173,14 @@ void CPlaybackController::PauseFront() {
 }
 
 void CPlaybackController::PlayRear() {
+    m_pairedStart.Release();
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.Play();
     RestartFollowing();
 }
 
 void CPlaybackController::PlaySwappedInRear() {
+    m_pairedStart.Release();
     if (m_rearPlayer.m_bUsable) {
         m_rearPlayer.Play();
         m_rearPlayer.SetTime(0);
@@ -181,6 +189,7 @@ void CPlaybackController::PlaySwappedInRear() {
 }
 
 void CPlaybackController::PauseRear() {
+    m_pairedStart.Release();
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.Pause();
     RestartFollowing();
@@ -206,6 +215,14 @@ bool CPlaybackController::RearFollows(int64_t frontMs) {
     return m_nRearLengthMs > 0 && frontMs + kRearEndMarginMs < m_nRearLengthMs;
 }
 
+bool CPlaybackController::StartTogetherAt(int64_t targetMs) const {
+    if (!FrontRunning() || !RearRunning() || m_rearHoldTimer.isActive())
+        return false;
+    // A rear recording that ends before the target has nothing to show
+    // there: it is held at its start, as it would be by itself.
+    return m_nRearLengthMs > 0 && targetMs + kRearEndMarginMs < m_nRearLengthMs;
+}
+
 bool CPlaybackController::FrontRunning() const {
     // A front player on its way to hold its first picture counts as paused.
     return m_frontPlayer.m_bUsable && m_frontPlayer.m_bPlaying && !m_frontHoldTimer.isActive();
@@ -220,11 +237,13 @@ bool CPlaybackController::FrontStopped() const {
 }
 
 void CPlaybackController::StopFront() {
+    m_pairedStart.Release();
     if (m_frontPlayer.m_bUsable)
         m_frontPlayer.Stop();
 }
 
 void CPlaybackController::StopBoth() {
+    m_pairedStart.Release();
     CancelHolds();
     DropPreload();
     // A list double-click that waited for the last stop is overtaken.
@@ -250,6 +269,7 @@ void CPlaybackController::ContinueAfterStop() {
 }
 
 CPlaybackController::Suspension CPlaybackController::Suspend() {
+    m_pairedStart.Release();
     // A stopped player counts as not paused, as its flags say.
     StopRollingOnPause();
     Suspension suspension;
@@ -271,6 +291,7 @@ void CPlaybackController::Resume(const Suspension& suspension) {
 }
 
 void CPlaybackController::HoldFrontAtStart() {
+    m_pairedStart.Release();
     if (!m_frontPlayer.m_bUsable)
         return;
     m_nFrontHoldTicks = 0;
@@ -278,6 +299,7 @@ void CPlaybackController::HoldFrontAtStart() {
 }
 
 void CPlaybackController::HoldRearAtStart() {
+    m_pairedStart.Release();
     if (!m_rearPlayer.m_bUsable)
         return;
     m_nRearHoldTicks = 0;
@@ -290,6 +312,7 @@ void CPlaybackController::CancelHolds() {
 }
 
 void CPlaybackController::RestartFrontHeld() {
+    m_pairedStart.Release();
     if (!m_frontPlayer.m_bUsable)
         return;
     m_frontPlayer.Stop();
@@ -298,6 +321,7 @@ void CPlaybackController::RestartFrontHeld() {
 }
 
 void CPlaybackController::RestartRearHeld() {
+    m_pairedStart.Release();
     if (!m_rearPlayer.m_bUsable)
         return;
     m_rearPlayer.Stop();
@@ -315,6 +339,7 @@ void CPlaybackController::OnHoldTick(CVlcPlayer& player, QBasicTimer& timer, int
 }
 
 void CPlaybackController::ChangeRate(int step) {
+    m_pairedStart.Release();
     DropPreload();
     m_nRateIndex = std::clamp(m_nRateIndex + step, 0, kRateCount - 1);
     const float rate = static_cast<float>(RateAt(m_nRateIndex));
@@ -327,6 +352,7 @@ void CPlaybackController::ChangeRate(int step) {
 }
 
 void CPlaybackController::ResetRate() {
+    m_pairedStart.Release();
     DropPreload();
     m_nRateIndex = kDefaultRateIndex;
     if (m_frontPlayer.m_bUsable)
@@ -357,6 +383,9 @@ void CPlaybackController::ApplyPendingSeek() {
     const int64_t target = *m_pendingSeekMs;
     m_pendingSeekMs.reset();
     DropPreload();
+    // Both held while they go there, and let go of together.
+    if (StartTogetherAt(target))
+        m_pairedStart.Hold(this);
     if (m_frontPlayer.m_bUsable) {
         m_frontPlayer.SetTime(target);
         m_frontLanding.Expect(target, m_frontPlayer.m_nMediaSerial, RateAt(m_nRateIndex));
@@ -445,6 +474,8 @@ bool CPlaybackController::event(QEvent* event) {
             emit frontPictures();
         break;
     case WM_PLAYER_STATE:
+        if (m_pairedStart.IsEcho(static_cast<int>(wParam), message->m_nLParam))
+            break;
         if (wParam == 4)
             m_pendingSeekMs.reset(); // paused: a seek still waiting is dropped
         emit frontState(static_cast<int>(wParam));
@@ -466,6 +497,9 @@ void CPlaybackController::timerEvent(QTimerEvent* event) {
     const int id = event->timerId();
     if (id == m_seekTimer.timerId()) {
         ApplyPendingSeek();
+    } else if (id == m_pairedStart.TimerId()) {
+        m_pairedStart.Release();
+        RestartFollowing();
     } else if (id == m_afterStopTimer.timerId()) {
         ContinueAfterStop();
     } else if (id == m_frontHoldTimer.timerId()) {
@@ -651,6 +685,7 @@ void CPlaybackController::ReleaseSpares() {
 
 CPlaybackController::Swapped CPlaybackController::SwapInPreload(const QString& frontPath,
                                                                 const QString& rearPath) {
+    m_pairedStart.Release();
     Swapped swapped;
     if (m_preloadFront.isEmpty() || m_preloadFront != frontPath || !m_pFrontSpare) {
         DropPreload();

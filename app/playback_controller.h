@@ -11,6 +11,7 @@
 // the lists, the slider and the instruments show, stay the window's.
 #pragma once
 
+#include "paired_start.h"
 #include "rear_follower.h"
 
 #include "playback/qt/player_event_poster.h"
@@ -130,7 +131,8 @@ public:
 
     // Seeking. The pending seek is applied to both players on the next tick
     // of the 500 ms seek timer; none while no seek waits (a target of 0 is
-    // the start of the recording).
+    // the start of the recording). While both play, both are held on their
+    // way there and let go of together (CPairedStart).
     const std::optional<int64_t>& PendingSeek() const { return m_pendingSeekMs; }
     void SetPendingSeek(int64_t timeMs) { m_pendingSeekMs = timeMs; }
     void ClearPendingSeek() { m_pendingSeekMs.reset(); }
@@ -217,6 +219,10 @@ private:
     // play, and the rear recording lasts that far (a shorter one keeps its
     // hold near its start).
     bool RearFollows(int64_t frontMs);
+    // Whether a seek to `targetMs` holds both players while they go there
+    // and lets go of them together (CPairedStart): both play, and the rear
+    // recording lasts that far.
+    bool StartTogetherAt(int64_t targetMs) const;
     static bool IsCurrent(const QEvent* event, const CVlcPlayer& player);
     // The spare players, made on the first preload.
     bool MakeSpares();
@@ -238,6 +244,7 @@ private:
     CVlcPlayer m_frontPlayer;
     CVlcPlayer m_rearPlayer;
     CRearFollower m_rearFollower{m_rearPlayer};
+    CPairedStart m_pairedStart{m_frontPlayer, m_rearPlayer};
     // Reports of the time played before a seek took effect are dropped:
     // read as the new time they would move the slider back and forth,
     // prepare the next recording after a seek back from its last seconds

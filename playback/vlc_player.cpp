@@ -58,6 +58,7 @@ constexpr const char* kEntryPoints[] = {
     "libvlc_event_attach",
     "libvlc_media_player_play",
     "libvlc_media_player_pause",
+    "libvlc_media_player_set_pause",
     "libvlc_media_player_stop",
     "libvlc_media_player_get_length",
     "libvlc_media_player_get_time",
@@ -321,6 +322,15 @@ void CVlcPlayer::Pause() {
     m_bPlaying = 0;
     pause(m_pPlayer);
     m_bPaused = 1;
+}
+
+void CVlcPlayer::SetHeld(bool held) {
+    if (!m_bUsable) {
+        return;
+    }
+    if (auto setPause = KOLVEX_VLC(libvlc_media_player_set_pause)) {
+        setPause(m_pPlayer, held ? 1 : 0);
+    }
 }
 
 void CVlcPlayer::Stop() {

@@ -60,6 +60,10 @@ public:
     void Play();
     void Pause();
     void Stop();
+    // Held still or let go again without the player counting as paused:
+    // the flags stay as they are. For short holds the caller undoes itself
+    // (libVLC still reports them as a pause and a play).
+    void SetHeld(bool held);
 
     // Milliseconds; -1 when the player is unusable.
     int64_t GetLength();

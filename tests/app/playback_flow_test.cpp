@@ -444,6 +444,72 @@ TEST_F(PlaybackFlowTest, RatesOverlayAndStop) {
     EXPECT_FALSE(window->m_btnPlay.isChecked());
 }
 
+// A seek while both play holds both players while they go there and lets
+// go of both at one instant: libVLC starts each one's clock as it is let
+// go of, so that the two play on in step however long each takes to decode
+// the picture it was sent to. To the window the hold is no pause: its
+// echoes leave the play button as it was, while the user's own pause,
+// during the hold or after it, is one. A rear recording that ends before
+// the target is not held there.
+TEST_F(PlaybackFlowTest, ASeekWhileBothPlayLetsGoOfBothPlayersTogether) {
+    OpenFolderAndWaitForStart();
+    const int64_t length = window->Playback().FrontLengthMs();
+    fake().setTimes(length, 1000);
+    Report(WM_REAR_TIME, 1000);
+    Report(WM_PLAYER_TIME, 1000);
+    Report(WM_PLAYER_STATE, 3);
+    ASSERT_TRUE(window->m_btnPlay.isChecked());
+    NewCalls();
+
+    window->Playback().SetPendingSeek(30000);
+    window->Playback().ApplyPendingSeek();
+    std::string calls = NewCalls();
+    EXPECT_EQ(calls.find("libvlc_media_player_set_pause(P1,1)\n"
+                         "libvlc_media_player_set_pause(P2,1)\n"
+                         "libvlc_media_player_set_time(P1,30000)\n"),
+              0u)
+        << calls;
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_set_time(P2,30000)")) << calls;
+    Report(WM_PLAYER_STATE, 4);
+    EXPECT_TRUE(window->m_btnPlay.isChecked()) << "the hold read as a pause";
+    ASSERT_TRUE(WaitFor([&] { return Has(calls += NewCalls(), "set_pause(P1,0)"); }, 1000));
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_set_pause(P1,0)\n"
+                           "libvlc_media_player_set_pause(P2,0)\n"))
+        << calls;
+    Report(WM_PLAYER_STATE, 3);
+    EXPECT_TRUE(window->m_btnPlay.isChecked());
+    Report(WM_PLAYER_STATE, 4);
+    EXPECT_FALSE(window->m_btnPlay.isChecked()) << "a pause after the hold was taken for its echo";
+
+    // Paused by the user while held: both are let go of and paused, and
+    // the pause shows.
+    Report(WM_PLAYER_STATE, 3);
+    window->Playback().SetPendingSeek(20000);
+    window->Playback().ApplyPendingSeek();
+    NewCalls();
+    window->OnPlayPause();
+    calls = NewCalls();
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_set_pause(P1,0)\n"
+                           "libvlc_media_player_set_pause(P2,0)\n"))
+        << calls;
+    EXPECT_LT(calls.find("set_pause(P1,0)"), calls.find("libvlc_media_player_pause(P1)")) << calls;
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_pause(P2)")) << calls;
+    for (const int state : {4, 3, 4})
+        Report(WM_PLAYER_STATE, state);
+    EXPECT_FALSE(window->m_btnPlay.isChecked());
+    QTest::qWait(CPairedStart::kHoldMs + 100);
+    EXPECT_FALSE(Has(NewCalls(), "set_pause")) << "let go of twice";
+
+    // Playing again, to where the rear recording has ended.
+    window->OnPlayPause();
+    NewCalls();
+    window->Playback().SetPendingSeek(length - 100);
+    window->Playback().ApplyPendingSeek();
+    calls = NewCalls();
+    EXPECT_FALSE(Has(calls, "set_pause")) << calls;
+    EXPECT_TRUE(Has(calls, "libvlc_media_player_set_time(P1," + std::to_string(length - 100)));
+}
+
 TEST_F(PlaybackFlowTest, SeekWaitsForTheTimerAndReachesBothPlayers) {
     OpenFolderAndWaitForStart();
     NewCalls();

@@ -317,6 +317,10 @@ void libvlc_media_player_pause(libvlc_media_player_t* player) {
     record("libvlc_media_player_pause", name(player));
 }
 
+void libvlc_media_player_set_pause(libvlc_media_player_t* player, int pause) {
+    record("libvlc_media_player_set_pause", name(player), pause);
+}
+
 void libvlc_media_player_stop(libvlc_media_player_t* player) {
     record("libvlc_media_player_stop", name(player));
 }
