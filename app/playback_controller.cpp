@@ -34,6 +34,9 @@ constexpr int kFullVolume = 200;
 // The rear player is left alone this close to the end of its recording:
 // its end comes, and with it the hold near its start.
 constexpr int64_t kRearEndMarginMs = 500;
+// Two players this close after an opening are left to the rear follower:
+// sent to one time together, both would stand still for a moment.
+constexpr int64_t kInStepMs = 33;
 // A rear recording ending this close to the end of the front one waits
 // for the change of recording instead of going back to its start.
 constexpr int64_t kRearEndWaitMs = 1500;
@@ -122,6 +125,7 @@ void CPlaybackController::OpenFront(const QString& path, int64_t listedLengthMs)
     m_pendingSeekMs.reset();
     m_frontPlayer.OpenMedia(NativePath(path).constData());
     m_nFrontLengthMs = listedLengthMs;
+    m_bStartTogether = true;
     RestartFollowing();
 }
 
@@ -383,19 +387,37 @@ void CPlaybackController::ApplyPendingSeek() {
     const int64_t target = *m_pendingSeekMs;
     m_pendingSeekMs.reset();
     DropPreload();
+    SendBothTo(target);
+    emit seekApplied(target);
+}
+
+void CPlaybackController::SendBothTo(int64_t targetMs) {
+    m_bStartTogether = false;
     // Both held while they go there, and let go of together.
-    if (StartTogetherAt(target))
+    if (StartTogetherAt(targetMs))
         m_pairedStart.Hold(this);
     if (m_frontPlayer.m_bUsable) {
-        m_frontPlayer.SetTime(target);
-        m_frontLanding.Expect(target, m_frontPlayer.m_nMediaSerial, RateAt(m_nRateIndex));
+        m_frontPlayer.SetTime(targetMs);
+        m_frontLanding.Expect(targetMs, m_frontPlayer.m_nMediaSerial, RateAt(m_nRateIndex));
     }
     if (m_rearPlayer.m_bUsable) {
-        m_rearPlayer.SetTime(target);
-        m_rearLanding.Expect(target, m_rearPlayer.m_nMediaSerial, RateAt(m_nRateIndex));
+        m_rearPlayer.SetTime(targetMs);
+        m_rearLanding.Expect(targetMs, m_rearPlayer.m_nMediaSerial, RateAt(m_nRateIndex));
     }
     RestartFollowing();
-    emit seekApplied(target);
+}
+
+bool CPlaybackController::StartTogetherAfterOpening(int64_t frontMs) {
+    if (!m_bStartTogether || !StartTogetherAt(frontMs))
+        return false;
+    const std::optional<int64_t> offset = m_rearFollower.OffsetAt(frontMs);
+    if (!offset)
+        return false;
+    m_bStartTogether = false;
+    if (std::abs(*offset) <= kInStepMs)
+        return false;
+    SendBothTo(frontMs);
+    return true;
 }
 
 int64_t CPlaybackController::FrontLengthMs() {
@@ -459,7 +481,8 @@ bool CPlaybackController::event(QEvent* event) {
         return true;
     switch (type) {
     case WM_PLAYER_TIME:
-        m_rearFollower.OnFrontTime(wParam, RearFollows(wParam));
+        if (!StartTogetherAfterOpening(wParam))
+            m_rearFollower.OnFrontTime(wParam, RearFollows(wParam));
         emit frontTime(wParam);
         AskForPreload(wParam);
         ScheduleRollingChange(wParam);
@@ -686,6 +709,7 @@ void CPlaybackController::ReleaseSpares() {
 CPlaybackController::Swapped CPlaybackController::SwapInPreload(const QString& frontPath,
                                                                 const QString& rearPath) {
     m_pairedStart.Release();
+    m_bStartTogether = false;
     Swapped swapped;
     if (m_preloadFront.isEmpty() || m_preloadFront != frontPath || !m_pFrontSpare) {
         DropPreload();

@@ -223,6 +223,12 @@ private:
     // and lets go of them together (CPairedStart): both play, and the rear
     // recording lasts that far.
     bool StartTogetherAt(int64_t targetMs) const;
+    // Both players to `targetMs`, together where they can.
+    void SendBothTo(int64_t targetMs);
+    // The first front report after an opening with a rear report to
+    // compare: two players that opened more than a frame apart are sent
+    // to the front's time together. Whether they were.
+    bool StartTogetherAfterOpening(int64_t frontMs);
     static bool IsCurrent(const QEvent* event, const CVlcPlayer& player);
     // The spare players, made on the first preload.
     bool MakeSpares();
@@ -245,6 +251,9 @@ private:
     CVlcPlayer m_rearPlayer;
     CRearFollower m_rearFollower{m_rearPlayer};
     CPairedStart m_pairedStart{m_frontPlayer, m_rearPlayer};
+    // An opening has yet to be checked for how far apart it started the
+    // two players (StartTogetherAfterOpening).
+    bool m_bStartTogether = false;
     // Reports of the time played before a seek took effect are dropped:
     // read as the new time they would move the slider back and forth,
     // prepare the next recording after a seek back from its last seconds

@@ -19,6 +19,14 @@ void CRearFollower::OnRearTime(int64_t timeMs) {
     m_rearSeen.start();
 }
 
+std::optional<int64_t> CRearFollower::OffsetAt(int64_t frontMs) const {
+    if (m_nRearMs < 0 || !m_rearSeen.isValid() || m_rearSeen.elapsed() > kFreshMs)
+        return std::nullopt;
+    const int64_t rearNow =
+        m_nRearMs + std::llround(static_cast<double>(m_rearSeen.elapsed()) * m_rearRate);
+    return frontMs - rearNow;
+}
+
 void CRearFollower::OnFrontTime(int64_t timeMs, bool follow) {
     if (!follow) {
         // No longer followed (the rear recording's last moments, a hold): a
@@ -28,11 +36,10 @@ void CRearFollower::OnFrontTime(int64_t timeMs, bool follow) {
             Restart(m_rule.Rate());
         return;
     }
-    if (m_nRearMs < 0 || !m_rearSeen.isValid() || m_rearSeen.elapsed() > kFreshMs)
+    const std::optional<int64_t> offset = OffsetAt(timeMs);
+    if (!offset)
         return;
-    const int64_t rearNow =
-        m_nRearMs + std::llround(static_cast<double>(m_rearSeen.elapsed()) * m_rearRate);
-    m_nLastOffsetMs = timeMs - rearNow;
+    m_nLastOffsetMs = *offset;
     ++m_nMeasured;
     const RearStep step = m_rule.OnTick(timeMs, m_nLastOffsetMs);
     switch (step.kind) {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include <cstdint>
+#include <optional>
 
 class CVlcPlayer;
 
@@ -28,6 +29,9 @@ public:
     // and the rear recording lasts that far, so the rear player is to be
     // corrected.
     void OnFrontTime(int64_t timeMs, bool follow);
+    // Front minus rear at the front player's `frontMs`, the rear player's
+    // last report carried on at its rate; none without a recent report.
+    std::optional<int64_t> OffsetAt(int64_t frontMs) const;
 
     // The last offset measured (front minus rear, ms) and how many were
     // measured so far, for diagnostics.

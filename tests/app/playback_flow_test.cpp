@@ -510,6 +510,40 @@ TEST_F(PlaybackFlowTest, ASeekWhileBothPlayLetsGoOfBothPlayersTogether) {
     EXPECT_TRUE(Has(calls, "libvlc_media_player_set_time(P1," + std::to_string(length - 100)));
 }
 
+// Opened, the two players start each when its own decoder is ready. At
+// the first front report with a rear one to compare, two players more
+// than a frame apart are sent to the front's time together, once; two
+// within a frame are left to the rear follower.
+TEST_F(PlaybackFlowTest, PlayersThatOpenedAFrameApartAreSentToTheFrontsTimeTogether) {
+    struct Case {
+        int64_t rearMs;
+        bool together;
+    };
+    for (const Case& c : {Case{1000, true}, Case{1230, true}, Case{1110, false}}) {
+        SCOPED_TRACE(c.rearMs);
+        fake().setTimes(60000, 0);
+        OpenFolderAndWaitForStart();
+        Report(WM_PLAYER_TIME, 1100); // no rear report yet: nothing to compare
+        EXPECT_FALSE(Has(NewCalls(), "set_pause"));
+        Report(WM_REAR_TIME, c.rearMs);
+        Report(WM_PLAYER_TIME, 1120);
+        std::string calls = NewCalls();
+        EXPECT_EQ(Has(calls, "libvlc_media_player_set_pause(P1,1)\n"
+                             "libvlc_media_player_set_pause(P2,1)\n"
+                             "libvlc_media_player_set_time(P1,1120)\n"
+                             "libvlc_media_player_set_time(P2,1120)\n"),
+                  c.together)
+            << calls;
+        // Once per opening.
+        QTest::qWait(CPairedStart::kHoldMs + 50);
+        Report(WM_REAR_TIME, 1250);
+        Report(WM_PLAYER_TIME, 1370);
+        calls = NewCalls();
+        EXPECT_FALSE(Has(calls, "set_pause(P1,1)")) << calls;
+        EXPECT_FALSE(Has(calls, "set_time(P1")) << calls;
+    }
+}
+
 TEST_F(PlaybackFlowTest, SeekWaitsForTheTimerAndReachesBothPlayers) {
     OpenFolderAndWaitForStart();
     NewCalls();
