@@ -6,6 +6,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kolvex {
@@ -34,9 +35,16 @@ constexpr int kFullVolume = 200;
 // The rear player is left alone this close to the end of its recording:
 // its end comes, and with it the hold near its start.
 constexpr int64_t kRearEndMarginMs = 500;
-// Two players this close after an opening are left to the rear follower:
-// sent to one time together, both would stand still for a moment.
-constexpr int64_t kInStepMs = 33;
+// Two players this close after an opening or a change of recording are
+// left to the rear follower (caught up, the rear picture would stand still
+// for a moment). Its nudge starts above 30 ms: two players started
+// 20-30 ms apart would stay so.
+constexpr int64_t kInStepMs = 20;
+// How far ahead of the front player a rear player catching up is held:
+// time for it to decode the picture it is to show there.
+constexpr int kRearCatchMs = 250;
+// The front player's last report tells where it is now for this long.
+constexpr qint64 kFrontReportFreshMs = 700;
 // A rear recording ending this close to the end of the front one waits
 // for the change of recording instead of going back to its start.
 constexpr int64_t kRearEndWaitMs = 1500;
@@ -118,14 +126,15 @@ void CPlaybackController::Attach(CVlcPlayer::WindowHandle frontSurface,
 }
 
 void CPlaybackController::OpenFront(const QString& path, int64_t listedLengthMs) {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     CancelHolds();
     DropPreload();
     // A seek meant for the last recording is not one for this.
     m_pendingSeekMs.reset();
     m_frontPlayer.OpenMedia(NativePath(path).constData());
     m_nFrontLengthMs = listedLengthMs;
-    m_bStartTogether = true;
+    m_bCheckStart = true;
+    m_frontReportSeen.invalidate();
     RestartFollowing();
 }
 
@@ -135,7 +144,7 @@ void CPlaybackController::SetFrontWindow(CVlcPlayer::WindowHandle surface) {
 }
 
 void CPlaybackController::OpenRear(const QString& path, CVlcPlayer::WindowHandle surface) {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.SetWindow(surface);
     m_rearPlayer.OpenMedia(NativePath(path).constData());
@@ -144,7 +153,7 @@ void CPlaybackController::OpenRear(const QString& path, CVlcPlayer::WindowHandle
 }
 
 void CPlaybackController::DropRear(CVlcPlayer::WindowHandle surface) {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.Stop();
     m_rearPlayer.Recreate();
@@ -153,14 +162,14 @@ void CPlaybackController::DropRear(CVlcPlayer::WindowHandle surface) {
 }
 
 void CPlaybackController::PlayFront() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     if (m_frontPlayer.m_bUsable)
         m_frontPlayer.Play();
     RestartFollowing();
 }
 
 void CPlaybackController::PlaySwappedInFront() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     if (m_frontPlayer.m_bUsable) {
         m_frontPlayer.Play();
         m_frontPlayer.SetTime(0);
@@ -169,7 +178,7 @@ void CPlaybackController::PlaySwappedInFront() {
 }
 
 void CPlaybackController::PauseFront() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     StopRollingOnPause();
     if (m_frontPlayer.m_bUsable)
         m_frontPlayer.Pause();
@@ -177,14 +186,14 @@ void CPlaybackController::PauseFront() {
 }
 
 void CPlaybackController::PlayRear() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.Play();
     RestartFollowing();
 }
 
 void CPlaybackController::PlaySwappedInRear() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     if (m_rearPlayer.m_bUsable) {
         m_rearPlayer.Play();
         m_rearPlayer.SetTime(0);
@@ -193,7 +202,7 @@ void CPlaybackController::PlaySwappedInRear() {
 }
 
 void CPlaybackController::PauseRear() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     if (m_rearPlayer.m_bUsable)
         m_rearPlayer.Pause();
     RestartFollowing();
@@ -204,7 +213,7 @@ void CPlaybackController::RestartFollowing() {
 }
 
 bool CPlaybackController::RearFollows(int64_t frontMs) {
-    if (!FrontRunning() || !RearRunning() || m_rearHoldTimer.isActive())
+    if (!FrontRunning() || !RearRunning() || m_rearHoldTimer.isActive() || m_rearCatch.Active())
         return false;
     // Nor while the next recording is prepared (its last 3 s): opening a
     // second pair of players takes the processor for a while, the players'
@@ -241,13 +250,13 @@ bool CPlaybackController::FrontStopped() const {
 }
 
 void CPlaybackController::StopFront() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     if (m_frontPlayer.m_bUsable)
         m_frontPlayer.Stop();
 }
 
 void CPlaybackController::StopBoth() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     CancelHolds();
     DropPreload();
     // A list double-click that waited for the last stop is overtaken.
@@ -273,7 +282,7 @@ void CPlaybackController::ContinueAfterStop() {
 }
 
 CPlaybackController::Suspension CPlaybackController::Suspend() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     // A stopped player counts as not paused, as its flags say.
     StopRollingOnPause();
     Suspension suspension;
@@ -295,7 +304,7 @@ void CPlaybackController::Resume(const Suspension& suspension) {
 }
 
 void CPlaybackController::HoldFrontAtStart() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     if (!m_frontPlayer.m_bUsable)
         return;
     m_nFrontHoldTicks = 0;
@@ -303,7 +312,7 @@ void CPlaybackController::HoldFrontAtStart() {
 }
 
 void CPlaybackController::HoldRearAtStart() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     if (!m_rearPlayer.m_bUsable)
         return;
     m_nRearHoldTicks = 0;
@@ -316,7 +325,7 @@ void CPlaybackController::CancelHolds() {
 }
 
 void CPlaybackController::RestartFrontHeld() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     if (!m_frontPlayer.m_bUsable)
         return;
     m_frontPlayer.Stop();
@@ -325,7 +334,7 @@ void CPlaybackController::RestartFrontHeld() {
 }
 
 void CPlaybackController::RestartRearHeld() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     if (!m_rearPlayer.m_bUsable)
         return;
     m_rearPlayer.Stop();
@@ -343,7 +352,7 @@ void CPlaybackController::OnHoldTick(CVlcPlayer& player, QBasicTimer& timer, int
 }
 
 void CPlaybackController::ChangeRate(int step) {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     DropPreload();
     m_nRateIndex = std::clamp(m_nRateIndex + step, 0, kRateCount - 1);
     const float rate = static_cast<float>(RateAt(m_nRateIndex));
@@ -356,7 +365,7 @@ void CPlaybackController::ChangeRate(int step) {
 }
 
 void CPlaybackController::ResetRate() {
-    m_pairedStart.Release();
+    LetGoOfHolds();
     DropPreload();
     m_nRateIndex = kDefaultRateIndex;
     if (m_frontPlayer.m_bUsable)
@@ -391,8 +400,16 @@ void CPlaybackController::ApplyPendingSeek() {
     emit seekApplied(target);
 }
 
+std::optional<int64_t> CPlaybackController::FrontNowMs() const {
+    if (!m_frontReportSeen.isValid() || m_frontReportSeen.elapsed() > kFrontReportFreshMs)
+        return std::nullopt;
+    return m_nFrontReportMs +
+           std::llround(static_cast<double>(m_frontReportSeen.elapsed()) * RateAt(m_nRateIndex));
+}
+
 void CPlaybackController::SendBothTo(int64_t targetMs) {
-    m_bStartTogether = false;
+    m_bCheckStart = false;
+    m_frontReportSeen.invalidate();
     // Both held while they go there, and let go of together.
     if (StartTogetherAt(targetMs))
         m_pairedStart.Hold(this);
@@ -407,17 +424,50 @@ void CPlaybackController::SendBothTo(int64_t targetMs) {
     RestartFollowing();
 }
 
-bool CPlaybackController::StartTogetherAfterOpening(int64_t frontMs) {
-    if (!m_bStartTogether || !StartTogetherAt(frontMs))
+bool CPlaybackController::CatchRearAfterStart(int64_t frontMs) {
+    // A report of 0 comes while a player still opens, which ignores a
+    // hold: both have to have played.
+    if (!m_bCheckStart || frontMs <= 0 || m_rearFollower.LastRearMs() <= 0 ||
+        !StartTogetherAt(frontMs))
         return false;
     const std::optional<int64_t> offset = m_rearFollower.OffsetAt(frontMs);
     if (!offset)
         return false;
-    m_bStartTogether = false;
-    if (std::abs(*offset) <= kInStepMs)
+    m_bCheckStart = false;
+    // Faster than 1x, a rear player just started ignored the hold now and
+    // then and played on from where it was sent, half a second ahead.
+    if (std::abs(*offset) <= kInStepMs || RateAt(m_nRateIndex) > 1.0)
         return false;
-    SendBothTo(frontMs);
+    CatchRearUp(frontMs);
     return true;
+}
+
+void CPlaybackController::CatchRearUp(int64_t frontNowMs) {
+    const double rate = RateAt(m_nRateIndex);
+    const int64_t target = frontNowMs + std::llround(kRearCatchMs * rate);
+    m_rearCatch.Start(target, kRearCatchMs, this);
+    m_rearLanding.Expect(target, m_rearPlayer.m_nMediaSerial, rate);
+    RestartFollowing();
+}
+
+void CPlaybackController::OnRearCatchTimer() {
+    // Let go of when the front player's time, as its last report carries
+    // on, reaches the rear player's.
+    if (const std::optional<int64_t> now = FrontNowMs()) {
+        const auto wait =
+            std::llround(static_cast<double>(m_rearCatch.TargetMs() - *now) / RateAt(m_nRateIndex));
+        if (wait >= 1 && wait <= kRearCatchMs) {
+            m_rearCatch.Wait(static_cast<int>(wait), this);
+            return;
+        }
+    }
+    m_rearCatch.Release();
+    RestartFollowing();
+}
+
+void CPlaybackController::LetGoOfHolds() {
+    m_pairedStart.Release();
+    m_rearCatch.Release();
 }
 
 int64_t CPlaybackController::FrontLengthMs() {
@@ -481,7 +531,9 @@ bool CPlaybackController::event(QEvent* event) {
         return true;
     switch (type) {
     case WM_PLAYER_TIME:
-        if (!StartTogetherAfterOpening(wParam))
+        m_nFrontReportMs = wParam;
+        m_frontReportSeen.start();
+        if (!CatchRearAfterStart(wParam))
             m_rearFollower.OnFrontTime(wParam, RearFollows(wParam));
         emit frontTime(wParam);
         AskForPreload(wParam);
@@ -520,8 +572,10 @@ void CPlaybackController::timerEvent(QTimerEvent* event) {
     const int id = event->timerId();
     if (id == m_seekTimer.timerId()) {
         ApplyPendingSeek();
+    } else if (id == m_rearCatch.TimerId()) {
+        OnRearCatchTimer();
     } else if (id == m_pairedStart.TimerId()) {
-        m_pairedStart.Release();
+        LetGoOfHolds();
         RestartFollowing();
     } else if (id == m_afterStopTimer.timerId()) {
         ContinueAfterStop();
@@ -708,8 +762,8 @@ void CPlaybackController::ReleaseSpares() {
 
 CPlaybackController::Swapped CPlaybackController::SwapInPreload(const QString& frontPath,
                                                                 const QString& rearPath) {
-    m_pairedStart.Release();
-    m_bStartTogether = false;
+    LetGoOfHolds();
+    m_frontReportSeen.invalidate();
     Swapped swapped;
     if (m_preloadFront.isEmpty() || m_preloadFront != frontPath || !m_pFrontSpare) {
         DropPreload();
@@ -739,6 +793,8 @@ CPlaybackController::Swapped CPlaybackController::SwapInPreload(const QString& f
     ForgetPreload();
     m_bPreloadAsked = false;
     m_frontPlayer.SetVolume(kFullVolume);
+    // The two started apart by how long each took to its first picture.
+    m_bCheckStart = swapped.rear;
     RestartFollowing();
     m_releaseTimer.start(kReleaseDelayMs, this);
     return swapped;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "paired_start.h"
+#include "rear_catch.h"
 #include "rear_follower.h"
 
 #include "playback/qt/player_event_poster.h"
@@ -20,6 +21,7 @@
 
 #include <QBasicTimer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -223,12 +225,22 @@ private:
     // and lets go of them together (CPairedStart): both play, and the rear
     // recording lasts that far.
     bool StartTogetherAt(int64_t targetMs) const;
+    // The front player's time now, from its last report; none without a
+    // recent one of the media it plays.
+    std::optional<int64_t> FrontNowMs() const;
     // Both players to `targetMs`, together where they can.
     void SendBothTo(int64_t targetMs);
-    // The first front report after an opening with a rear report to
-    // compare: two players that opened more than a frame apart are sent
-    // to the front's time together. Whether they were.
-    bool StartTogetherAfterOpening(int64_t frontMs);
+    // The first front report after an opening or a change of recording
+    // with a rear report to compare: a rear player that started more than
+    // 20 ms off catches up (CRearCatch). Whether it does.
+    bool CatchRearAfterStart(int64_t frontMs);
+    // The rear player held ahead of `frontNowMs` and let go of when the
+    // front player gets there.
+    void CatchRearUp(int64_t frontNowMs);
+    void OnRearCatchTimer();
+    // Whatever holds the players (a paired start, a rear catching up) lets
+    // go now: a command of the user's comes first.
+    void LetGoOfHolds();
     static bool IsCurrent(const QEvent* event, const CVlcPlayer& player);
     // The spare players, made on the first preload.
     bool MakeSpares();
@@ -251,9 +263,13 @@ private:
     CVlcPlayer m_rearPlayer;
     CRearFollower m_rearFollower{m_rearPlayer};
     CPairedStart m_pairedStart{m_frontPlayer, m_rearPlayer};
-    // An opening has yet to be checked for how far apart it started the
-    // two players (StartTogetherAfterOpening).
-    bool m_bStartTogether = false;
+    CRearCatch m_rearCatch{m_rearPlayer};
+    // An opening or a change of recording has yet to be checked for how
+    // far apart it started the two players (CatchRearAfterStart).
+    bool m_bCheckStart = false;
+    // The front player's last report and when it came.
+    int64_t m_nFrontReportMs = 0;
+    QElapsedTimer m_frontReportSeen;
     // Reports of the time played before a seek took effect are dropped:
     // read as the new time they would move the slider back and forth,
     // prepare the next recording after a seek back from its last seconds

@@ -32,6 +32,9 @@ public:
     // Front minus rear at the front player's `frontMs`, the rear player's
     // last report carried on at its rate; none without a recent report.
     std::optional<int64_t> OffsetAt(int64_t frontMs) const;
+    // The rear player's last reported time since the last restart; -1:
+    // none yet.
+    int64_t LastRearMs() const { return m_nRearMs; }
 
     // The last offset measured (front minus rear, ms) and how many were
     // measured so far, for diagnostics.

@@ -8,6 +8,7 @@
 #include "frame_code.h"
 #include "map/view/web_engine_setup.h"
 #include "map_state.h"
+#include "playback/qt/player_messages.h"
 #include "screen_checks.h"
 #include "settings/app_settings.h"
 #include "window_test_helpers.h"
@@ -15,17 +16,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -45,6 +49,52 @@ constexpr int kFramesPerRecording = 300;
 // behind by a change of recording, as before the rear player followed the
 // front one, trails by nine to twelve.
 constexpr int kInStepFrames = 6;
+// How far apart the two players' times may be, in the recording's
+// milliseconds: two pictures. libVLC's own clocks, unlike the pictures on
+// the screen, do not depend on how busy the machine is.
+constexpr int64_t kInStepTimeMs = 66;
+
+// Both players' times as they report them to the window: at each front
+// report, the front's time against the rear's last report carried on to
+// that moment (each player's clock steps every quarter of a second at its
+// own moment: reading both at once would measure the steps' phase).
+class TimeOffsets : public QObject {
+public:
+    explicit TimeOffsets(CKolvexDlg& window) : m_window(window) {
+        window.Playback().installEventFilter(this);
+    }
+    ~TimeOffsets() override { m_window.Playback().removeEventFilter(this); }
+    void Clear() { m_offsets.clear(); }
+    const std::vector<int64_t>& Offsets() const { return m_offsets; }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        const int type = static_cast<int>(event->type());
+        if (type != WM_PLAYER_TIME && type != WM_REAR_TIME)
+            return false;
+        const auto* report = static_cast<const CPlayerMessageEvent*>(event);
+        if (type == WM_REAR_TIME) {
+            if (report->m_nLParam == m_window.m_rearPlayer.m_nMediaSerial) {
+                m_nRearMs = report->m_nWParam;
+                m_rearSeen.start();
+            }
+            return false;
+        }
+        if (report->m_nLParam != m_window.m_frontPlayer.m_nMediaSerial || report->m_nWParam <= 0 ||
+            m_nRearMs <= 0 || !m_rearSeen.isValid() || m_rearSeen.elapsed() > 700)
+            return false;
+        const double rate = CPlaybackController::RateAt(m_window.Playback().RateIndex());
+        m_offsets.push_back(report->m_nWParam - m_nRearMs -
+                            std::llround(static_cast<double>(m_rearSeen.elapsed()) * rate));
+        return false;
+    }
+
+private:
+    CKolvexDlg& m_window;
+    int64_t m_nRearMs = -1;
+    QElapsedTimer m_rearSeen;
+    std::vector<int64_t> m_offsets;
+};
 
 // The frame number a surface shows in `screen`, a grab of the whole screen.
 int FrameIn(const QImage& screen, QWidget& surface, int pictureWidth, int pictureHeight) {
@@ -103,8 +153,9 @@ protected:
                 FrameIn(screen, window.m_rearVideo, 1280, 720)};
     }
     // Both surfaces show a picture of the drive, `maxFrames` apart at most,
-    // at each of six moments 150 ms apart.
-    void ExpectInStep(int maxFrames, const char* after) {
+    // at each of six moments 150 ms apart, and the players' times are
+    // within two pictures of each other for the second after (`times`).
+    void ExpectInStep(int maxFrames, const char* after, bool times = true) {
         SCOPED_TRACE(after);
         for (int i = 0; i < 6; ++i) {
             const auto [front, rear] = Frames();
@@ -114,6 +165,19 @@ protected:
                 << "front shows frame " << front << ", rear " << rear;
             QTest::qWait(150);
         }
+        if (!times)
+            return;
+        // Reports are timed as they arrive: the window's own event loop
+        // runs meanwhile, as in the program (a look at the screen holds
+        // them up and would let two reports arrive at once).
+        m_times.Clear();
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_FALSE(m_times.Offsets().empty()) << "no time reports of both players";
+        for (const int64_t offset : m_times.Offsets())
+            EXPECT_LE(std::abs(offset), kInStepTimeMs)
+                << "the players' times " << offset << " ms apart";
     }
     void SeekTo(int64_t ms) {
         const int64_t length = window.Playback().FrontLengthMs();
@@ -186,6 +250,7 @@ protected:
 
     QTemporaryDir m_dir;
     CKolvexDlg window;
+    TimeOffsets m_times{window};
 };
 
 TEST_F(DriveStepTest, TheRearPictureFollowsTheFrontThroughSeeksRatesAndChanges) {
@@ -227,8 +292,10 @@ TEST_F(DriveStepTest, TheRearPictureFollowsTheFrontThroughSeeksRatesAndChanges) 
     window.OnChangeRate(+5);
     ASSERT_DOUBLE_EQ(CPlaybackController::RateAt(window.Playback().RateIndex()), 2.0);
     QTest::qWait(1500);
-    // The same time apart on the screen is twice the pictures at 2x.
-    ExpectInStep(2 * kInStepFrames, "a change to 2x");
+    // The same time apart on the screen is twice the pictures at 2x. The
+    // players' times are not compared: at 2x the next change of recording
+    // comes within the second they would be watched.
+    ExpectInStep(2 * kInStepFrames, "a change to 2x", false);
 }
 
 // At the end of a recording the next one's pictures follow the last one's

@@ -94,6 +94,12 @@ protected:
                                     new CPlayerMessageEvent(message, ms, serial));
         QCoreApplication::processEvents();
     }
+    // The first reports of both players after an opening, in step: the
+    // rear player has no catching up to do.
+    void InStepAfterOpening() {
+        Report(WM_REAR_TIME, 900);
+        Report(WM_PLAYER_TIME, 900);
+    }
     // libVLC's report that the front player's picture shows.
     void ShowFirstPicture() {
         QCoreApplication::postEvent(&window->Playback(),
@@ -511,36 +517,48 @@ TEST_F(PlaybackFlowTest, ASeekWhileBothPlayLetsGoOfBothPlayersTogether) {
 }
 
 // Opened, the two players start each when its own decoder is ready. At
-// the first front report with a rear one to compare, two players more
-// than a frame apart are sent to the front's time together, once; two
-// within a frame are left to the rear follower.
-TEST_F(PlaybackFlowTest, PlayersThatOpenedAFrameApartAreSentToTheFrontsTimeTogether) {
+// the first front report with a rear one to compare, a rear player more
+// than 20 ms off catches up, once: it is held 250 ms ahead of the front
+// one, at the picture it is to show then, and let go of when the front
+// one's time gets there, as its reports tell; the front player is not
+// touched. One within 20 ms is left to the rear follower.
+TEST_F(PlaybackFlowTest, ARearPlayerThatOpenedOffCatchesUpWithTheFrontOne) {
     struct Case {
         int64_t rearMs;
-        bool together;
+        bool catches;
     };
     for (const Case& c : {Case{1000, true}, Case{1230, true}, Case{1110, false}}) {
         SCOPED_TRACE(c.rearMs);
         fake().setTimes(60000, 0);
         OpenFolderAndWaitForStart();
-        Report(WM_PLAYER_TIME, 1100); // no rear report yet: nothing to compare
+        // No rear report yet, then one of 0, which comes while the rear
+        // player still opens: nothing to compare.
+        Report(WM_PLAYER_TIME, 1100);
+        Report(WM_REAR_TIME, 0);
+        Report(WM_PLAYER_TIME, 1110);
         EXPECT_FALSE(Has(NewCalls(), "set_pause"));
         Report(WM_REAR_TIME, c.rearMs);
         Report(WM_PLAYER_TIME, 1120);
         std::string calls = NewCalls();
-        EXPECT_EQ(Has(calls, "libvlc_media_player_set_pause(P1,1)\n"
-                             "libvlc_media_player_set_pause(P2,1)\n"
-                             "libvlc_media_player_set_time(P1,1120)\n"
-                             "libvlc_media_player_set_time(P2,1120)\n"),
-                  c.together)
+        EXPECT_EQ(Has(calls, "libvlc_media_player_set_pause(P2,1)\n"
+                             "libvlc_media_player_set_time(P2,1370)\n"),
+                  c.catches)
             << calls;
+        EXPECT_FALSE(Has(calls, "(P1,")) << calls;
+        if (c.catches) {
+            // The front player's next report says it is 200 ms later than
+            // its last one carried on: the rear one waits for it.
+            Report(WM_PLAYER_TIME, 920);
+            QTest::qWait(300);
+            EXPECT_FALSE(Has(calls += NewCalls(), "set_pause(P2,0)")) << calls;
+            EXPECT_TRUE(WaitFor([&] { return Has(calls += NewCalls(), "set_pause(P2,0)"); }, 1000));
+        }
         // Once per opening.
-        QTest::qWait(CPairedStart::kHoldMs + 50);
         Report(WM_REAR_TIME, 1250);
         Report(WM_PLAYER_TIME, 1370);
         calls = NewCalls();
-        EXPECT_FALSE(Has(calls, "set_pause(P1,1)")) << calls;
-        EXPECT_FALSE(Has(calls, "set_time(P1")) << calls;
+        EXPECT_FALSE(Has(calls, "set_pause")) << calls;
+        EXPECT_FALSE(Has(calls, "set_time")) << calls;
     }
 }
 
@@ -692,6 +710,7 @@ TEST_F(PlaybackFlowTest, TheOverlayIsAppliedElevenTimesMoreAndTheRearEndIsHeld) 
 // and start the next recording, ahead of the front.
 TEST_F(PlaybackFlowTest, ANudgedRearGoesBackToTheFrontsRateWhenItsEndNears) {
     OpenFolderAndWaitForStart();
+    InStepAfterOpening();
     NewCalls();
     // The rear 80 ms behind, tick after tick.
     for (int tick = 0; tick < 6; ++tick) {
@@ -717,6 +736,7 @@ TEST_F(PlaybackFlowTest, TheRearIsLeftAloneWhileTheNextRecordingIsPrepared) {
     const int64_t length = window->Playback().FrontLengthMs();
     // The rear recording as long as the front one: its own end is not near.
     fake().setTimes(length, 1000);
+    InStepAfterOpening();
     NewCalls();
     for (int tick = 0; tick < 6; ++tick) {
         Report(WM_REAR_TIME, 1000 + tick * 250);
