@@ -410,6 +410,9 @@ std::optional<int64_t> CPlaybackController::FrontNowMs() const {
 void CPlaybackController::SendBothTo(int64_t targetMs) {
     m_bCheckStart = false;
     m_frontReportSeen.invalidate();
+    // A rear player still catching up would be let go of on its own timer,
+    // while the front one is still held.
+    m_rearCatch.Release();
     // Both held while they go there, and let go of together.
     if (StartTogetherAt(targetMs))
         m_pairedStart.Hold(this);

@@ -562,6 +562,28 @@ TEST_F(PlaybackFlowTest, ARearPlayerThatOpenedOffCatchesUpWithTheFrontOne) {
     }
 }
 
+// A seek while the rear player catches up: the two are let go of together
+// when the seek's hold ends, not the rear one on its own before.
+TEST_F(PlaybackFlowTest, ASeekWhileTheRearCatchesUpLetsGoOfBothTogether) {
+    fake().setTimes(60000, 0);
+    OpenFolderAndWaitForStart();
+    Report(WM_REAR_TIME, 1000);
+    Report(WM_PLAYER_TIME, 1120);
+    ASSERT_TRUE(Has(NewCalls(), "libvlc_media_player_set_pause(P2,1)"));
+
+    window->Playback().SetPendingSeek(30000);
+    window->Playback().ApplyPendingSeek();
+    QTest::qWait(CPairedStart::kHoldMs + 150);
+    const std::string calls = NewCalls();
+    const size_t sought = calls.find("libvlc_media_player_set_time(P2,30000)");
+    ASSERT_NE(sought, std::string::npos) << calls;
+    const std::string after = calls.substr(sought);
+    EXPECT_EQ(after.find("set_pause(P2,0)"), after.rfind("set_pause(P2,0)")) << calls;
+    EXPECT_TRUE(Has(after, "libvlc_media_player_set_pause(P1,0)\n"
+                           "libvlc_media_player_set_pause(P2,0)\n"))
+        << calls;
+}
+
 TEST_F(PlaybackFlowTest, SeekWaitsForTheTimerAndReachesBothPlayers) {
     OpenFolderAndWaitForStart();
     NewCalls();
