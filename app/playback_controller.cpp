@@ -213,26 +213,24 @@ void CPlaybackController::RestartFollowing() {
 }
 
 bool CPlaybackController::RearFollows(int64_t frontMs) {
-    if (!FrontRunning() || !RearRunning() || m_rearHoldTimer.isActive() || m_rearCatch.Active())
+    // Not while the rear catches up, nor while the next recording is
+    // prepared (its last 3 s): opening a second pair of players takes the
+    // processor for a while, the players' times then tell little of their
+    // pictures, and a nudge begun or kept up there carried the rear picture
+    // up to five frames ahead by the end, where it stood while the front
+    // one played on. Left alone, the two ended within a frame of each other.
+    if (m_rearCatch.Active() || !m_preloadFront.isEmpty())
         return false;
-    // Nor while the next recording is prepared (its last 3 s): opening a
-    // second pair of players takes the processor for a while, the players'
-    // times then tell little of their pictures, and a nudge begun or kept
-    // up there carried the rear picture up to five frames ahead by the
-    // end, where it stood while the front one played on. Left alone, the
-    // two ended within a frame of each other.
-    if (!m_preloadFront.isEmpty())
-        return false;
-    // The rear's length is asked when the rear reports its own time, not
-    // at every front tick.
-    return m_nRearLengthMs > 0 && frontMs + kRearEndMarginMs < m_nRearLengthMs;
+    return StartTogetherAt(frontMs);
 }
 
 bool CPlaybackController::StartTogetherAt(int64_t targetMs) const {
     if (!FrontRunning() || !RearRunning() || m_rearHoldTimer.isActive())
         return false;
     // A rear recording that ends before the target has nothing to show
-    // there: it is held at its start, as it would be by itself.
+    // there: it is held at its start, as it would be by itself. (The
+    // rear's length is asked when the rear reports its own time, not at
+    // every front tick.)
     return m_nRearLengthMs > 0 && targetMs + kRearEndMarginMs < m_nRearLengthMs;
 }
 
@@ -578,7 +576,7 @@ void CPlaybackController::timerEvent(QTimerEvent* event) {
     } else if (id == m_rearCatch.TimerId()) {
         OnRearCatchTimer();
     } else if (id == m_pairedStart.TimerId()) {
-        LetGoOfHolds();
+        m_pairedStart.Release();
         RestartFollowing();
     } else if (id == m_afterStopTimer.timerId()) {
         ContinueAfterStop();
